@@ -1,0 +1,103 @@
+// The one interface through which the installer touches files. A POSIX and a
+// Win32 implementation exist (platform/), plus a fault-injecting wrapper for
+// tests. Every operation returns its failure as a value; interrupted system
+// calls are retried inside the implementation.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "installer/file_error.h"
+
+namespace vsi {
+
+// An open file of the platform: a descriptor on POSIX, a HANDLE on Windows.
+struct FileHandle {
+  std::intptr_t native = -1;
+  bool valid() const { return native != -1; }
+};
+
+enum class SeekFrom { begin, current, end };
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // True when the path's metadata can be read, links followed: a file or a
+  // directory exists; an empty path, a dangling link, a path holding a NUL
+  // do not. Never an error.
+  virtual bool exists(const std::string& path) = 0;
+
+  // Creates the destination, or replaces it, with the source's content.
+  virtual IoStatus copy_file(const std::string& from, const std::string& to) = 0;
+
+  // Opens an existing file for reading (others may go on reading, writing,
+  // deleting or renaming it).
+  virtual IoResult<FileHandle> open_read(const std::string& path) = 0;
+
+  // Creates the file, or cuts it to length 0, open for writing at position 0.
+  virtual IoResult<FileHandle> create_truncate(const std::string& path) = 0;
+
+  // The size in bytes of an open file.
+  virtual IoResult<std::uint64_t> file_length(FileHandle file) = 0;
+
+  // Moves the position; a move before the beginning is refused, a move to or
+  // past the end is accepted. Gives the new position.
+  virtual IoResult<std::uint64_t> seek(FileHandle file, std::int64_t distance, SeekFrom from) = 0;
+
+  // Reads up to `size` bytes at the position; 0 at the end of the file.
+  virtual IoResult<std::size_t> read(FileHandle file, void* buffer, std::size_t size) = 0;
+
+  // Writes up to `size` bytes at the position; may take fewer; 0 means the
+  // system accepted none.
+  virtual IoResult<std::size_t> write(FileHandle file, const void* buffer, std::size_t size) = 0;
+
+  // A second handle on the same open file that shares its position.
+  virtual IoResult<FileHandle> duplicate(FileHandle file) = 0;
+
+  // Copies up to `size` bytes from `from`'s position to `to`'s position in
+  // the kernel, advancing both; 0 when nothing could be copied this way
+  // (the end of `from`, or no kernel copy for this pair: the caller then
+  // falls back to reading and writing).
+  virtual IoResult<std::uint64_t> copy_range(FileHandle from, FileHandle to, std::uint64_t size) = 0;
+
+  // Flushes an open file's data to stable storage.
+  virtual IoStatus flush(FileHandle file) = 0;
+
+  // Flushes the folder that holds `path`, so that a rename in it lasts
+  // (a no-op where the platform has no such thing).
+  virtual IoStatus flush_folder_of(const std::string& path) = 0;
+
+  // Releases the handle; its result is not tested.
+  virtual void close(FileHandle file) = 0;
+
+  // Renames `from` to `to`, replacing `to` when it exists.
+  virtual IoStatus rename_replace(const std::string& from, const std::string& to) = 0;
+};
+
+// The file system of the platform the program was built for.
+FileSystem& platform_file_system();
+
+// Owns an open handle and closes it when the scope ends, unless closed before.
+class ScopedFile {
+ public:
+  ScopedFile(FileSystem& fs, FileHandle handle) : fs_(&fs), handle_(handle) {}
+  ScopedFile(const ScopedFile&) = delete;
+  ScopedFile& operator=(const ScopedFile&) = delete;
+  ~ScopedFile() { close(); }
+
+  FileHandle get() const { return handle_; }
+  void close() {
+    if (handle_.valid()) {
+      fs_->close(handle_);
+      handle_ = FileHandle{};
+    }
+  }
+
+ private:
+  FileSystem* fs_;
+  FileHandle handle_;
+};
+
+}  // namespace vsi

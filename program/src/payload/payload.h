@@ -1,0 +1,35 @@
+// The carried replacement files, the install list and the merge.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "installer/pck_entry.h"
+
+namespace vsi {
+
+struct PayloadFile {
+  std::string_view path;                  // relative, "/" separators
+  std::span<const std::uint8_t> bytes;    // constant data inside the program
+  std::array<std::uint8_t, 32> sha256;
+  std::optional<std::uint64_t> modified;  // whole seconds since 1970, UTC
+  std::optional<std::uint64_t> created;
+};
+
+// The catalogue, sorted by path in byte order (generated at build time).
+std::span<const PayloadFile> payload_catalogue();
+
+// The fixed install list: the catalogue's paths in the catalogue's order.
+std::span<const std::string_view> install_files();
+
+std::optional<PayloadFile> payload_get(std::string_view path);
+std::string normalize_separators(std::string_view text);
+PckEntry* find_entry(PckEntryList& entries, std::string_view package_path);
+void merge_install_files(PckEntryList& entries);
+
+}  // namespace vsi

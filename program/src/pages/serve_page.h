@@ -1,8 +1,6 @@
 // Answers a request under the application origin out of the page tables.
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +8,8 @@
 #include <vector>
 
 #include "pages/page_tables.h"
+#include "pages/secure_random.h"
+#include "pages/served_policy.h"
 
 namespace vsi {
 
@@ -20,13 +20,16 @@ struct PageResponse {
   std::string body;
 };
 
-// A source of fresh nonces (cryptographically secure by default).
-using NonceSource = std::function<std::uint64_t()>;
-std::uint64_t secure_random_u64();
-
 // `request_path` is the address's path under the origin, with any query and
-// fragment ("/assets/bg.jpg?x#y"). `policy` is the configured content
-// security policy (empty: none). Nothing when no file is found.
+// fragment ("/assets/bg.jpg?x#y"). `origin` is the application origin (the
+// value of "Access-Control-Allow-Origin"). `policy` is the configured
+// content security policy (empty: none, and HTML pages go out unchanged).
+//
+// The file is the first found of the key, the key + ".html", the key +
+// "/index.html" and "/index.html"; when the key itself finds nothing a line
+// saying so goes to standard error. Nothing when no file is found, or when
+// an HTML page needs a nonce and `nonce` gives none: the request then gets
+// no response.
 std::optional<PageResponse> serve_page_request(const PageTables& tables,
                                                std::string_view request_path,
                                                std::string_view origin,

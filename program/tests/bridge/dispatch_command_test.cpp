@@ -58,7 +58,10 @@ class DispatchCommand : public ::testing::Test {
     fs::create_directories(dir_ / "folder");
     write(dir_ / "file.txt", "some bytes");
     write(dir_ / "game.exe", std::string(64, 'x'));  // no package appended
-    fs::create_symlink(dir_ / "gone", dir_ / "dangling");
+    // Where links cannot be made (Windows without the right), "dangling"
+    // is simply missing, which the existence test answers the same way.
+    std::error_code no_link;
+    fs::create_symlink(dir_ / "gone", dir_ / "dangling", no_link);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -73,7 +76,7 @@ class DispatchCommand : public ::testing::Test {
   }
   // "@DIR@" in a table row stands for the fixture's folder.
   json arguments(const std::string& text) const {
-    return json::parse(replace_all(text, "@DIR@", dir_.string()));
+    return json::parse(replace_all(text, "@DIR@", dir_.generic_string()));
   }
 
   fs::path dir_;

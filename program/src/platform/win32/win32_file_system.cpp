@@ -129,8 +129,19 @@ IoResult<std::uint64_t> Win32FileSystem::copy_range(FileHandle, FileHandle, std:
   return std::uint64_t{0};
 }
 
+// FlushFileBuffers wants a handle with write access; a file open for
+// reading only is flushed through a second handle on it that has that
+// access (the system's buffers belong to the file, not to one handle).
 IoStatus Win32FileSystem::flush(FileHandle file) {
-  if (!FlushFileBuffers(native(file))) return fail(last_error());
+  if (FlushFileBuffers(native(file))) return Ok{};
+  const DWORD error = GetLastError();
+  if (error != ERROR_ACCESS_DENIED) return fail(os_error(error));
+  HANDLE writable = ReOpenFile(native(file), GENERIC_WRITE, share_all, 0);
+  if (writable == INVALID_HANDLE_VALUE) return fail(os_error(error));
+  const BOOL flushed = FlushFileBuffers(writable);
+  const DWORD flush_error = GetLastError();
+  CloseHandle(writable);
+  if (!flushed) return fail(os_error(flush_error));
   return Ok{};
 }
 

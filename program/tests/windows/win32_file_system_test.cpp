@@ -1,0 +1,333 @@
+// The Win32 file layer against the real system calls (run under wine here).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "installer/file_system.h"
+#include "platform/win32/wide_path.h"
+#include "scratch_folder.h"
+
+namespace vsi {
+namespace {
+
+using test::ScratchFolder;
+
+FileSystem& fs() { return platform_file_system(); }
+
+std::string os_text(DWORD code) { return io_error_text(FileError::os(static_cast<std::int32_t>(code))); }
+
+std::string read_all(FileHandle file) {
+  std::string bytes;
+  char buffer[1000];
+  for (;;) {
+    auto got = fs().read(file, buffer, sizeof buffer);
+    if (!got || *got == 0) return bytes;
+    bytes.append(buffer, *got);
+  }
+}
+
+// A name that makes `folder\name` exactly `units` UTF-16 units long.
+std::string name_to_reach(const std::string& folder, std::size_t units) {
+  const std::size_t used = win32::utf8_to_utf16(folder).value().size() + 1;
+  return std::string(units - used, 'n');
+}
+
+TEST(Win32FileSystem, DirectoryExistsButCannotBeCopied) {
+  ScratchFolder folder;
+  const std::string directory = folder / "game.exe";
+  ASSERT_TRUE(test::make_folder(directory));
+  EXPECT_TRUE(fs().exists(directory));
+
+  auto copied = fs().copy_file(directory, directory + ".backup");
+  ASSERT_FALSE(copied.ok());
+  EXPECT_EQ(copied.error(), FileError::os(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(io_error_text(copied.error()), os_text(ERROR_ACCESS_DENIED));
+  EXPECT_FALSE(fs().exists(directory + ".backup"));
+}
+
+TEST(Win32FileSystem, MissingThingsDoNotExist) {
+  ScratchFolder folder;
+  for (const std::string& path : {std::string(), folder / "missing.exe", folder / "missing\\game.exe",
+                                  folder / "a*.exe", std::string("C:\\a\0b", 6), std::string("\xff\xfe")}) {
+    EXPECT_FALSE(fs().exists(path)) << path;
+  }
+}
+
+TEST(Win32FileSystem, CopyCreatesOrReplacesAndKeepsNoHalfCopy) {
+  ScratchFolder folder;
+  ASSERT_TRUE(test::write_whole_file(folder / "a", "first file"));
+  ASSERT_TRUE(test::write_whole_file(folder / "b", "something longer that gets replaced"));
+  ASSERT_TRUE(fs().copy_file(folder / "a", folder / "new").ok());
+  ASSERT_TRUE(fs().copy_file(folder / "a", folder / "b").ok());
+  std::string bytes;
+  ASSERT_TRUE(test::read_whole_file(folder / "new", bytes));
+  EXPECT_EQ(bytes, "first file");
+  ASSERT_TRUE(test::read_whole_file(folder / "b", bytes));
+  EXPECT_EQ(bytes, "first file");
+
+  auto missing = fs().copy_file(folder / "missing", folder / "c");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), FileError::os(ERROR_FILE_NOT_FOUND));
+  EXPECT_FALSE(fs().exists(folder / "c"));
+}
+
+TEST(Win32FileSystem, CreateTruncateEmptiesAnExistingFile) {
+  ScratchFolder folder;
+  const std::string path = folder / "game.exe.tmp";
+  ASSERT_TRUE(test::write_whole_file(path, std::string(100, 'x')));
+  auto created = fs().create_truncate(path);
+  ASSERT_TRUE(created.ok()) << io_error_text(created.error());
+  ScopedFile file(fs(), *created);
+  EXPECT_EQ(fs().file_length(file.get()).value(), 0u);
+  ASSERT_EQ(fs().write(file.get(), "abc", 3).value(), 3u);
+  ASSERT_TRUE(fs().flush(file.get()).ok());
+  EXPECT_EQ(fs().file_length(file.get()).value(), 3u);
+  file.close();
+  std::string bytes;
+  ASSERT_TRUE(test::read_whole_file(path, bytes));
+  EXPECT_EQ(bytes, "abc");
+
+  auto in_missing_folder = fs().create_truncate(folder / "missing\\game.exe.tmp");
+  ASSERT_FALSE(in_missing_folder.ok());
+  EXPECT_EQ(in_missing_folder.error(), FileError::os(ERROR_PATH_NOT_FOUND));
+}
+
+TEST(Win32FileSystem, FlushWorksOnAFileOpenForReadingOnly) {
+  // FlushFileBuffers itself refuses a handle without write access.
+  ScratchFolder folder;
+  ASSERT_TRUE(test::write_whole_file(folder / "game.exe.backup", "bytes"));
+  auto opened = fs().open_read(folder / "game.exe.backup");
+  ASSERT_TRUE(opened.ok());
+  ScopedFile file(fs(), *opened);
+  auto flushed = fs().flush(file.get());
+  EXPECT_TRUE(flushed.ok()) << io_error_text(flushed.error());
+  EXPECT_EQ(read_all(file.get()), "bytes");
+}
+
+TEST(Win32FileSystem, SeekReadAndDuplicateShareOnePosition) {
+  ScratchFolder folder;
+  const std::string path = folder / "game.exe";
+  ASSERT_TRUE(test::write_whole_file(path, "0123456789"));
+  auto opened = fs().open_read(path);
+  ASSERT_TRUE(opened.ok());
+  ScopedFile file(fs(), *opened);
+  EXPECT_EQ(fs().file_length(file.get()).value(), 10u);
+
+  EXPECT_EQ(fs().seek(file.get(), -4, SeekFrom::end).value(), 6u);
+  auto copy = fs().duplicate(file.get());
+  ASSERT_TRUE(copy.ok());
+  ScopedFile duplicate(fs(), *copy);
+  char two[2];
+  ASSERT_EQ(fs().read(duplicate.get(), two, 2).value(), 2u);
+  EXPECT_EQ(std::string(two, 2), "67");
+  EXPECT_EQ(fs().seek(file.get(), 0, SeekFrom::current).value(), 8u) << "the duplicate moved the original";
+
+  auto before_start = fs().seek(file.get(), -11, SeekFrom::end);
+  ASSERT_FALSE(before_start.ok());
+  EXPECT_EQ(before_start.error(), FileError::os(ERROR_NEGATIVE_SEEK));
+  auto negative = fs().seek(file.get(), INT64_MIN, SeekFrom::begin);
+  ASSERT_FALSE(negative.ok());
+  EXPECT_EQ(negative.error(), FileError::os(ERROR_NEGATIVE_SEEK));
+
+  EXPECT_EQ(fs().seek(file.get(), 1000, SeekFrom::begin).value(), 1000u);
+  EXPECT_EQ(fs().read(file.get(), two, 2).value(), 0u) << "past the end a read finds nothing";
+  EXPECT_EQ(fs().copy_range(file.get(), file.get(), 10).value(), 0u) << "no kernel copy on Windows";
+
+  auto written = fs().write(file.get(), "x", 1);
+  ASSERT_FALSE(written.ok()) << "opened for reading only";
+  EXPECT_EQ(written.error(), FileError::os(ERROR_ACCESS_DENIED));
+}
+
+TEST(Win32FileSystem, RenameReplacesTheTarget) {
+  ScratchFolder folder;
+  ASSERT_TRUE(test::write_whole_file(folder / "game.exe", "old"));
+  ASSERT_TRUE(test::write_whole_file(folder / "game.exe.tmp", "new"));
+  ASSERT_TRUE(fs().rename_replace(folder / "game.exe.tmp", folder / "game.exe").ok());
+  std::string bytes;
+  ASSERT_TRUE(test::read_whole_file(folder / "game.exe", bytes));
+  EXPECT_EQ(bytes, "new");
+  EXPECT_FALSE(fs().exists(folder / "game.exe.tmp"));
+
+  auto missing = fs().rename_replace(folder / "game.exe.tmp", folder / "game.exe");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), FileError::os(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(Win32FileSystem, RenameOntoAFolderIsRefusedAsAccessDenied) {
+  // MoveFileExW refuses with access denied, the rename through a handle
+  // cannot replace a folder with a file either: access denied is reported.
+  ScratchFolder folder;
+  ASSERT_TRUE(test::write_whole_file(folder / "game.exe.tmp", "new"));
+  ASSERT_TRUE(test::make_folder(folder / "game.exe"));
+  auto renamed = fs().rename_replace(folder / "game.exe.tmp", folder / "game.exe");
+  ASSERT_FALSE(renamed.ok());
+  EXPECT_EQ(renamed.error(), FileError::os(ERROR_ACCESS_DENIED));
+  std::string bytes;
+  EXPECT_TRUE(test::read_whole_file(folder / "game.exe.tmp", bytes));
+  EXPECT_EQ(bytes, "new");
+}
+
+TEST(Win32FileSystem, RelativePathsResolveAgainstTheCurrentDirectory) {
+  ScratchFolder folder;
+  ASSERT_TRUE(test::make_folder(folder / "sub"));
+  ASSERT_TRUE(test::write_whole_file(folder / "game.exe", "bytes"));
+  std::vector<wchar_t> previous(32768);
+  GetCurrentDirectoryW(static_cast<DWORD>(previous.size()), previous.data());
+  ASSERT_TRUE(SetCurrentDirectoryW(win32::utf8_to_utf16(folder / "sub").value().c_str()));
+
+  EXPECT_TRUE(fs().exists("..\\game.exe"));
+  EXPECT_TRUE(fs().exists("../game.exe"));
+  EXPECT_FALSE(fs().exists("game.exe"));
+  auto copied = fs().copy_file("..\\game.exe", "copy.exe");
+  auto renamed = fs().rename_replace("copy.exe", "..\\moved.exe");
+  auto opened = fs().open_read("..\\moved.exe");
+  std::string bytes = opened ? read_all(*opened) : std::string();
+  if (opened) fs().close(*opened);
+
+  SetCurrentDirectoryW(previous.data());
+  EXPECT_TRUE(copied.ok());
+  EXPECT_TRUE(renamed.ok());
+  EXPECT_EQ(bytes, "bytes");
+  EXPECT_TRUE(fs().exists(folder / "moved.exe"));
+}
+
+TEST(Win32FileSystem, PathsBeyond260CharactersWork) {
+  ScratchFolder folder;
+  // A folder whose own path is already past the legacy limit.
+  std::string deep = folder.path();
+  while (win32::utf8_to_utf16(deep).value().size() < 270) {
+    deep += "\\" + std::string(60, 'd');
+    ASSERT_TRUE(test::make_folder(deep));
+  }
+  const std::string game = deep + "\\Vornelka Stiquade.exe";
+  ASSERT_TRUE(test::write_whole_file(game, "game bytes"));
+
+  EXPECT_TRUE(fs().exists(game));
+  ASSERT_TRUE(fs().copy_file(game, game + ".backup").ok());
+  auto created = fs().create_truncate(game + ".tmp");
+  ASSERT_TRUE(created.ok()) << io_error_text(created.error());
+  ASSERT_EQ(fs().write(*created, "rebuilt", 7).value(), 7u);
+  fs().close(*created);
+  ASSERT_TRUE(fs().rename_replace(game + ".tmp", game).ok());
+
+  std::string bytes;
+  ASSERT_TRUE(test::read_whole_file(game, bytes));
+  EXPECT_EQ(bytes, "rebuilt");
+  ASSERT_TRUE(test::read_whole_file(game + ".backup", bytes));
+  EXPECT_EQ(bytes, "game bytes");
+}
+
+TEST(Win32FileSystem, EveryLengthAroundTheLegacyLimitWorks) {
+  ScratchFolder folder;
+  for (std::size_t units : {246u, 247u, 248u, 259u, 260u, 261u}) {
+    const std::string path = folder / name_to_reach(folder.path(), units);
+    ASSERT_EQ(win32::utf8_to_utf16(path).value().size(), units);
+    auto created = fs().create_truncate(path);
+    ASSERT_TRUE(created.ok()) << units << ": " << io_error_text(created.error());
+    fs().close(*created);
+    EXPECT_TRUE(fs().exists(path)) << units;
+    EXPECT_TRUE(GetFileAttributesW(test::extended(path).c_str()) != INVALID_FILE_ATTRIBUTES)
+        << units << ": the file has exactly the name asked for";
+  }
+}
+
+TEST(Win32FileSystem, NulInAPathFailsEveryOperationAndTouchesNothing) {
+  ScratchFolder folder;
+  ASSERT_TRUE(test::write_whole_file(folder / "a", "bytes"));
+  const std::string with_nul = folder / std::string("a\0b", 3);
+  const FileError refused = FileError::os(ERROR_INVALID_NAME);
+
+  EXPECT_FALSE(fs().exists(with_nul));
+  EXPECT_EQ(fs().copy_file(folder / "a", with_nul).error(), refused);
+  EXPECT_EQ(fs().copy_file(with_nul, folder / "c").error(), refused);
+  EXPECT_EQ(fs().open_read(with_nul).error(), refused);
+  EXPECT_EQ(fs().create_truncate(with_nul).error(), refused);
+  EXPECT_EQ(fs().rename_replace(folder / "a", with_nul).error(), refused);
+  EXPECT_EQ(fs().rename_replace(with_nul, folder / "a").error(), refused);
+
+  std::string bytes;
+  ASSERT_TRUE(test::read_whole_file(folder / "a", bytes));
+  EXPECT_EQ(bytes, "bytes");
+  EXPECT_FALSE(fs().exists(folder / "c"));
+}
+
+TEST(Win32FileSystem, ArabicNamesReachTheDiskAsTheirCharacters) {
+  ScratchFolder folder;
+  const std::string name = "\xd9\x84\xd8\xb9\xd8\xa8\xd8\xa9.exe";  // لعبة.exe
+  auto created = fs().create_truncate(folder / name);
+  ASSERT_TRUE(created.ok());
+  fs().close(*created);
+  const std::wstring on_disk = win32::utf8_to_utf16(folder.path()).value() + L"\\\x0644\x0639\x0628\x0629.exe";
+  EXPECT_NE(GetFileAttributesW(on_disk.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(fs().exists(folder / name));
+}
+
+// Runs the helper that holds a file open without any sharing.
+class HeldByAnotherProcess {
+ public:
+  explicit HeldByAnotherProcess(const std::string& path) {
+    std::vector<wchar_t> self(32768);
+    DWORD units = GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
+    std::wstring helper(self.data(), units);
+    helper = helper.substr(0, helper.find_last_of(L'\\') + 1) + L"vsi_hold_file.exe";
+    std::wstring command = L"\"" + helper + L"\" \"" + win32::utf8_to_utf16(path).value() + L"\"";
+
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE child_in = nullptr, child_out = nullptr;
+    if (!CreatePipe(&child_in, &input_, &inherit, 0) || !CreatePipe(&output_, &child_out, &inherit, 0)) return;
+    SetHandleInformation(input_, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(output_, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = child_in;
+    startup.hStdOutput = child_out;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process{};
+    if (CreateProcessW(helper.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                       &process)) {
+      process_ = process.hProcess;
+      CloseHandle(process.hThread);
+    }
+    CloseHandle(child_in);
+    CloseHandle(child_out);
+    char ready = 0;
+    DWORD got = 0;
+    holding_ = process_ != nullptr && ReadFile(output_, &ready, 1, &got, nullptr) && got == 1 && ready == 'R';
+  }
+  ~HeldByAnotherProcess() {
+    CloseHandle(input_);  // the helper's input ends: it lets go and exits
+    if (process_) {
+      WaitForSingleObject(process_, 10000);
+      CloseHandle(process_);
+    }
+    CloseHandle(output_);
+  }
+  bool holding() const { return holding_; }
+
+ private:
+  HANDLE input_ = nullptr;
+  HANDLE output_ = nullptr;
+  HANDLE process_ = nullptr;
+  bool holding_ = false;
+};
+
+TEST(Win32FileSystem, FileHeldWithoutSharingStillExists) {
+  ScratchFolder folder;
+  const std::string game = folder / "game.exe";
+  ASSERT_TRUE(test::write_whole_file(game, "bytes"));
+  HeldByAnotherProcess holder(game);
+  ASSERT_TRUE(holder.holding());
+
+  EXPECT_TRUE(fs().exists(game));
+  auto opened = fs().open_read(game);
+  ASSERT_FALSE(opened.ok());
+  EXPECT_EQ(opened.error(), FileError::os(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(io_error_text(opened.error()), os_text(ERROR_SHARING_VIOLATION));
+}
+
+}  // namespace
+}  // namespace vsi

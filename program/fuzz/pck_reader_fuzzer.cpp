@@ -4,7 +4,9 @@
 //   more records than the file can hold, each path valid UTF-8 without a
 //   trailing NUL and no replacement bytes;
 // - reads that deliver the file a few bytes at a time give the same result
-//   as reads that deliver all that is asked for.
+//   as reads that deliver all that is asked for;
+// - the "pck" section looked up in front of a package read points at that
+//   package and lies in front of it.
 // Allocations beyond what the file can justify are caught by libFuzzer's
 // -malloc_limit_mb (tools/test/fuzz.sh).
 #include <cstddef>
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "installer/pck_reader.h"
+#include "installer/pe_pck_section.h"
 #include "memory_file_system.h"
 #include "utf8_check.h"
 
@@ -54,6 +57,15 @@ void check_package(const PckPackage& package, std::uint64_t length) {
   }
 }
 
+void check_pe_section(std::span<const std::uint8_t> file, std::uint64_t package_start) {
+  vsi::fuzz::MemoryFileSystem fs(file, SIZE_MAX);
+  auto found = vsi::find_pe_pck_section(fs, vsi::fuzz::MemoryFileSystem::handle, package_start);
+  if (!found || !found->has_value()) return;
+  const vsi::PePckSection& section = **found;
+  require(section.raw_data_pointer <= package_start && package_start - section.raw_data_pointer <= 7);
+  require(section.raw_size_position + 4 <= package_start);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -61,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto whole = read(file, SIZE_MAX);
   if (whole) {
     check_package(*whole, size);
+    check_pe_section(file, whole->start);
   } else {
     require(!whole.error().empty());
   }

@@ -27,7 +27,10 @@ layouts=(
   "format3-flags2 3 2 4.6.0 bare"
 )
 
-integrity_of() { echo "sha512-$(openssl dgst -sha512 -binary "$1" | base64 -w0)"; }
+integrity_of() {
+  node -e 'const crypto = require("crypto"); const fs = require("fs");
+    process.stdout.write("sha512-" + crypto.createHash("sha512").update(fs.readFileSync(process.argv[1])).digest("base64"));' "$1"
+}
 
 mkdir -p "$work/download" "$work/npm"
 
@@ -67,4 +70,4 @@ for layout in "${layouts[@]}"; do
 done
 
 echo "engine: the runs"
-node "$work/npm/run_engine.mjs" "$work/site" "$work" "${runs[@]}"
+timeout 150 node "$work/npm/run_engine.mjs" "$work/site" "$work" "${runs[@]}"

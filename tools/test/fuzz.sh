@@ -39,7 +39,7 @@ for target in "${targets[@]}"; do
     fi
   fi
 
-  if ! "$fuzzer" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+  if ! timeout $((seconds + 120)) "$fuzzer" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 \
       -artifact_prefix="$artifacts/" "$corpus" "$root/program/fuzz/corpus/$target" >"$log" 2>&1; then
     grep -v '# Uses:' "$log" | tail -n 60
     echo "fuzz: $target found a fault; the input is in $artifacts (log: $log)" >&2

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "game_fixture.h"
+#include "installed_game.h"
+#include "installer/install_mod.h"
+#include "installer/install_texts.h"
+#include "print_command_result.h"
+
+namespace vsi {
+namespace {
+
+using testing::Bytes;
+using testing::file_exists;
+using testing::read_file_bytes;
+using testing::write_file_bytes;
+
+const CommandResult success = CommandResult::ok(std::string(install_success_text));
+
+TEST(InstallMod, PathsThatDoNotExistTouchNothing) {
+  testing::GameFolder game;
+  for (const std::string& path : {std::string(), game.executable, game.folder.file("x") + std::string(1, '\0')}) {
+    EXPECT_EQ(install_mod(path), CommandResult::failure(std::string(game_path_invalid_text)));
+  }
+  EXPECT_FALSE(file_exists(game.backup));
+  EXPECT_FALSE(file_exists(game.temporary));
+  // A NUL cuts nothing short: the file before it is not the one named.
+  write_file_bytes(game.executable, testing::sample_game());
+  EXPECT_EQ(install_mod(game.executable + std::string(1, '\0') + ".other"),
+            CommandResult::failure(std::string(game_path_invalid_text)));
+  EXPECT_FALSE(file_exists(game.backup));
+}
+
+TEST(InstallMod, FirstRunBacksUpAndSecondRunGivesTheSameBytes) {
+  testing::GameFolder game;
+  const Bytes original = testing::sample_game();
+  write_file_bytes(game.executable, original);
+
+  EXPECT_EQ(install_mod(game.executable), success);
+  const Bytes first = read_file_bytes(game.executable);
+  EXPECT_EQ(read_file_bytes(game.backup), original);
+  EXPECT_FALSE(file_exists(game.temporary));
+  EXPECT_EQ(testing::installation_difference(original, first), "");
+
+  EXPECT_EQ(install_mod(game.executable), success);
+  EXPECT_EQ(read_file_bytes(game.executable), first);
+  EXPECT_EQ(read_file_bytes(game.backup), original);
+  EXPECT_FALSE(file_exists(game.temporary));
+}
+
+TEST(InstallMod, GameWithoutPackage) {
+  testing::GameFolder game;
+  const Bytes plain = testing::pattern_bytes(4000, 3);
+  write_file_bytes(game.executable, plain);
+  const Bytes stale = testing::pattern_bytes(10, 4);
+  write_file_bytes(game.temporary, stale);
+  EXPECT_EQ(install_mod(game.executable), CommandResult::failure(std::string(no_valid_package_text)));
+  EXPECT_EQ(read_file_bytes(game.executable), plain);
+  EXPECT_EQ(read_file_bytes(game.backup), plain);
+  EXPECT_EQ(read_file_bytes(game.temporary), stale);  // not touched before the package is read
+}
+
+TEST(InstallMod, WhateverStandsAtTheBackupPathIsTheGame) {
+  testing::GameFolder game;
+  const Bytes older = testing::sample_game(7);
+  write_file_bytes(game.executable, testing::sample_game(1));
+  write_file_bytes(game.backup, older);
+  write_file_bytes(game.temporary, testing::pattern_bytes(100000, 5));  // left by a failed run
+  EXPECT_EQ(install_mod(game.executable), success);
+  EXPECT_EQ(testing::installation_difference(older, read_file_bytes(game.executable)), "");
+  EXPECT_EQ(read_file_bytes(game.backup), older);
+  EXPECT_FALSE(file_exists(game.temporary));
+}
+
+TEST(InstallMod, WindowsExecutableKeepsItsPckSectionTrue) {
+  testing::GameFolder game;
+  testing::FixtureSpec spec;
+  spec.executable = testing::pe_executable(2050);
+  spec.windows_pck_section = true;
+  spec.pack_flags = 2;
+  spec.files = testing::sample_files();
+  const Bytes original = testing::build_fixture(spec).bytes;
+  write_file_bytes(game.executable, original);
+  EXPECT_EQ(install_mod(game.executable), success);
+  const Bytes installed = read_file_bytes(game.executable);
+  EXPECT_EQ(testing::installation_difference(original, installed), "");
+  EXPECT_EQ(testing::le_field(installed, testing::pe_pck_raw_size_position, 4), installed.size() - 2050);
+}
+
+}  // namespace
+}  // namespace vsi

@@ -1,0 +1,79 @@
+#include "faulty_file_system.h"
+
+namespace vsi::testing {
+
+bool FaultyFileSystem::strikes(const char* name, const std::string& path) {
+  log_.push_back({name, path});
+  return log_.size() == fail_at;
+}
+
+std::size_t FaultyFileSystem::limited(std::size_t size) const {
+  return most_per_transfer != 0 && size > most_per_transfer ? most_per_transfer : size;
+}
+
+bool FaultyFileSystem::exists(const std::string& path) { return inner_.exists(path); }
+
+IoStatus FaultyFileSystem::copy_file(const std::string& from, const std::string& to) {
+  if (strikes("copy_file", to)) return fail(injected);
+  return inner_.copy_file(from, to);
+}
+
+IoResult<FileHandle> FaultyFileSystem::open_read(const std::string& path) {
+  if (strikes("open_read", path)) return fail(injected);
+  return inner_.open_read(path);
+}
+
+IoResult<FileHandle> FaultyFileSystem::create_truncate(const std::string& path) {
+  if (strikes("create_truncate", path)) return fail(injected);
+  return inner_.create_truncate(path);
+}
+
+IoResult<std::uint64_t> FaultyFileSystem::file_length(FileHandle file) {
+  if (strikes("file_length")) return fail(injected);
+  return inner_.file_length(file);
+}
+
+IoResult<std::uint64_t> FaultyFileSystem::seek(FileHandle file, std::int64_t distance, SeekFrom from) {
+  if (strikes("seek")) return fail(injected);
+  return inner_.seek(file, distance, from);
+}
+
+IoResult<std::size_t> FaultyFileSystem::read(FileHandle file, void* buffer, std::size_t size) {
+  if (strikes("read")) return fail(injected);
+  return inner_.read(file, buffer, limited(size));
+}
+
+IoResult<std::size_t> FaultyFileSystem::write(FileHandle file, const void* buffer, std::size_t size) {
+  if (strikes("write")) return fail(injected);
+  return inner_.write(file, buffer, limited(size));
+}
+
+IoResult<FileHandle> FaultyFileSystem::duplicate(FileHandle file) {
+  if (strikes("duplicate")) return fail(injected);
+  return inner_.duplicate(file);
+}
+
+IoResult<std::uint64_t> FaultyFileSystem::copy_range(FileHandle from, FileHandle to, std::uint64_t size) {
+  if (strikes("copy_range")) return fail(injected);
+  if (!kernel_copy) return std::uint64_t{0};
+  return inner_.copy_range(from, to, limited(static_cast<std::size_t>(size)));
+}
+
+IoStatus FaultyFileSystem::flush(FileHandle file) {
+  if (strikes("flush")) return fail(injected);
+  return real_flushes ? inner_.flush(file) : IoStatus(Ok{});
+}
+
+IoStatus FaultyFileSystem::flush_folder_of(const std::string& path) {
+  if (strikes("flush_folder_of", path)) return fail(injected);
+  return real_flushes ? inner_.flush_folder_of(path) : IoStatus(Ok{});
+}
+
+void FaultyFileSystem::close(FileHandle file) { inner_.close(file); }
+
+IoStatus FaultyFileSystem::rename_replace(const std::string& from, const std::string& to) {
+  if (strikes("rename_replace", to)) return fail(injected);
+  return inner_.rename_replace(from, to);
+}
+
+}  // namespace vsi::testing

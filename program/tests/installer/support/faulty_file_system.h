@@ -1,0 +1,58 @@
+// A FileSystem that passes every call to another one and can make the k-th
+// fallible operation fail, cut reads, writes and kernel copies short, or
+// refuse kernel copies: for tests of what the installer does on each.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "installer/file_system.h"
+
+namespace vsi::testing {
+
+struct OperationRecord {
+  std::string name;  // "copy_file", "seek", ...
+  std::string path;  // the path it names (the destination for copy and rename), if any
+};
+
+class FaultyFileSystem final : public FileSystem {
+ public:
+  explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+
+  // Operations that can fail are numbered from 1 in the order they are
+  // called; exists and close cannot fail and are not counted.
+  std::uint64_t fail_at = 0;  // 0: none fails
+  FileError injected = FileError::os(5);
+  std::size_t most_per_transfer = 0;  // 0: no limit on read, write and copy_range
+  bool kernel_copy = true;            // false: copy_range copies nothing
+  bool real_flushes = true;           // false: flushes succeed without reaching the disk
+
+  const std::vector<OperationRecord>& log() const { return log_; }
+  std::uint64_t count() const { return log_.size(); }
+
+  bool exists(const std::string& path) override;
+  IoStatus copy_file(const std::string& from, const std::string& to) override;
+  IoResult<FileHandle> open_read(const std::string& path) override;
+  IoResult<FileHandle> create_truncate(const std::string& path) override;
+  IoResult<std::uint64_t> file_length(FileHandle file) override;
+  IoResult<std::uint64_t> seek(FileHandle file, std::int64_t distance, SeekFrom from) override;
+  IoResult<std::size_t> read(FileHandle file, void* buffer, std::size_t size) override;
+  IoResult<std::size_t> write(FileHandle file, const void* buffer, std::size_t size) override;
+  IoResult<FileHandle> duplicate(FileHandle file) override;
+  IoResult<std::uint64_t> copy_range(FileHandle from, FileHandle to, std::uint64_t size) override;
+  IoStatus flush(FileHandle file) override;
+  IoStatus flush_folder_of(const std::string& path) override;
+  void close(FileHandle file) override;
+  IoStatus rename_replace(const std::string& from, const std::string& to) override;
+
+ private:
+  // Records the operation; true when it is the one to fail.
+  bool strikes(const char* name, const std::string& path = {});
+  std::size_t limited(std::size_t size) const;
+
+  FileSystem& inner_;
+  std::vector<OperationRecord> log_;
+};
+
+}  // namespace vsi::testing

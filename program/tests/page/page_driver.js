@@ -1,0 +1,402 @@
+// Drives the installer page inside the real web engine. The test host runs
+// this after the page's own script, with `window.__pageScenario` naming the
+// scenario. It answers the page's command calls only when a scenario says
+// so (test.answer), chooses or cancels the real file dialog (test.dialog),
+// acts on the window from outside (test.window) and takes the verdict
+// (test.done, or test.closing before a scenario closes the window).
+(() => {
+  "use strict";
+
+  const shell = window.__vsiShell;
+  const host = (name, args) => shell.invoke("test." + name, args || {});
+
+  const DEFAULT_PATH =
+    "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Vornelka Stiquade\\Vornelka Stiquade_windows\\Vornelka Stiquade.exe";
+  const TEXT = {
+    searching: "جاري البحث عن اللعبة...",
+    checking: "جاري التحقق...",
+    found: "عُثر على مسار اللعبة!",
+    notFound: "لم يتم العثور على اللعبة، حدد المسار يدوياً",
+    checkFailed: "حدث خطأ أثناء فحص المسار",
+    install: "تثبيت التعريب",
+    installing: "جاري التثبيت...",
+    retry: "إعادة المحاولة",
+    installed: "تم تثبيت التعريب بنجاح!",
+  };
+  const SUCCESS_RGB = "rgb(74, 222, 128)";
+  const WARNING_RGB = "rgb(251, 191, 36)";
+
+  const failures = [];
+  const fail = (what) => failures.push(what);
+  const show = (value) => JSON.stringify(value);
+  const expectEqual = (actual, expected, what) => {
+    if (show(actual) !== show(expected)) fail(`${what}: expected ${show(expected)}, got ${show(actual)}`);
+  };
+  const expectNear = (actual, expected, what, slack = 1) => {
+    if (!(Math.abs(actual - expected) <= slack)) fail(`${what}: expected about ${expected}, got ${actual}`);
+  };
+  const expectTrue = (condition, what) => {
+    if (!condition) fail(what);
+  };
+
+  const $ = (selector) => document.querySelector(selector);
+  const box = (selector) => $(selector).getBoundingClientRect();
+  const style = (selector) => getComputedStyle($(selector));
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+  async function waitFor(condition, what, ms = 8000) {
+    const end = Date.now() + ms;
+    for (;;) {
+      const value = await condition();
+      if (value) return value;
+      if (Date.now() > end) throw new Error("timed out waiting for " + what);
+      await sleep(20);
+    }
+  }
+
+  // The whole state of the main view, as the page's script keeps it.
+  function pageState() {
+    return {
+      path: $("#exe-path").value,
+      status: $("#status").textContent,
+      statusClass: $("#status").className,
+      installDisabled: $("#btn-install").disabled,
+      installLabel: $("#btn-install").textContent,
+      mainShown: style("#main-view").display !== "none",
+      successShown: style("#success-view").display !== "none",
+    };
+  }
+
+  function expectState(want, what) {
+    const state = pageState();
+    for (const key of Object.keys(want)) expectEqual(state[key], want[key], `${what}: ${key}`);
+  }
+
+  // The oldest unanswered page call; its name must be `name`.
+  async function nextCall(name) {
+    const call = await waitFor(async () => (await host("pending"))[0], "a " + name + " call");
+    expectEqual(call.name, name, "the page's next call");
+    return call;
+  }
+  const resolveCall = (call, value) => host("answer", { id: call.id, ok: true, value });
+  const rejectCall = (call, value) => host("answer", { id: call.id, ok: false, value });
+  const callsNamed = async (name) => (await host("calls")).filter((call) => call.name === name);
+
+  // Waits until the status line shows `text`, then a little longer so that
+  // the rest of the same update has happened too.
+  async function statusShows(text) {
+    await waitFor(() => $("#status").textContent === text, "the status " + show(text));
+    await sleep(30);
+  }
+
+  async function answerFirstCheck(ok, value) {
+    const call = await nextCall("check_exe_exists");
+    expectEqual(call.args, { path: DEFAULT_PATH }, "the first check's arguments");
+    expectState({ path: DEFAULT_PATH, status: TEXT.checking, statusClass: "status-text", installDisabled: true,
+                  installLabel: TEXT.install }, "checking the default path");
+    await (ok ? resolveCall(call, value) : rejectCall(call, value));
+  }
+
+  async function startFound() {
+    await answerFirstCheck(true, true);
+    await statusShows(TEXT.found);
+  }
+
+  // A press on the install button while it is disabled must not install.
+  async function expectInstallRefused(what) {
+    $("#btn-install").click();
+    await sleep(150);
+    expectEqual((await callsNamed("install_mod")).length, 0, what + ": install_mod calls");
+  }
+
+  async function pressInstallAndFail(failureText) {
+    $("#btn-install").click();
+    expectState({ status: "", statusClass: "status-text found", installDisabled: true,
+                  installLabel: TEXT.installing }, "installing");
+    const call = await nextCall("install_mod");
+    expectEqual(call.args, { originalExe: $("#exe-path").value }, "install_mod's arguments");
+    await rejectCall(call, failureText);
+    await waitFor(() => $("#btn-install").textContent === TEXT.retry, "the retry label");
+  }
+
+  // Opens the file dialog with the browse button; the host answers the real
+  // dialog with `action` ("choose" with `path`, or "cancel").
+  async function browse(action, path) {
+    await host("dialog", { action, path });
+    const before = (await host("dialogs")).length;
+    $("#btn-browse").click();
+    const dialogs = await waitFor(async () => {
+      const seen = await host("dialogs");
+      return seen.length > before && seen;
+    }, "the file dialog");
+    const dialog = dialogs[dialogs.length - 1];
+    expectEqual(dialog.filters, [{ name: "Executable", takesExe: true, takesOther: false }], "the dialog's filters");
+    expectEqual(dialog.multiple, false, "the dialog takes several files");
+    expectEqual(dialog.action, "open", "the dialog's kind");
+  }
+
+  // Presses the install button and lets the installation of `path` succeed.
+  async function installSucceeds(path, what) {
+    $("#btn-install").click();
+    const call = await nextCall("install_mod");
+    expectEqual(call.args, { originalExe: path }, what);
+    await resolveCall(call, TEXT.installed);
+    await expectSuccessView();
+  }
+
+  async function expectSuccessView() {
+    await waitFor(() => style("#success-view").display === "flex", "the success view");
+    expectState({ mainShown: false, successShown: true }, "installed");
+    expectEqual(style("#success-view").flexDirection, "column", "the success view's direction");
+    expectTrue(!document.body.innerText.includes(TEXT.installed), "the command's success text is shown");
+    await waitFor(() => style(".success-card").opacity === "1", "the success card's entry");
+    expectClearOfFooter(".success-card", "the success card");
+    expectNoOverflow([".success-title", ".success-desc", "#btn-exit-success", ".credits"]);
+  }
+
+  // --- layout helpers ---
+
+  function expectClearOfFooter(selector, what) {
+    const footer = box(".footer");
+    const inner = Array.from(document.querySelectorAll(".footer *")).map((e) => e.getBoundingClientRect());
+    const footerTop = Math.min(footer.top, ...inner.map((r) => r.top));
+    expectTrue(box(selector).bottom <= footerTop,
+               `${what} (bottom ${box(selector).bottom}) reaches into the footer (top ${footerTop})`);
+  }
+
+  function expectNoOverflow(selectors) {
+    const frame = box("#app-wrapper");
+    for (const selector of selectors) {
+      for (const element of document.querySelectorAll(selector)) {
+        const r = element.getBoundingClientRect();
+        expectTrue(element.scrollWidth <= element.clientWidth + 1 || element.clientWidth === 0,
+                   `${selector}: its text is wider (${element.scrollWidth}) than its box (${element.clientWidth})`);
+        expectTrue(r.left >= frame.left && r.right <= frame.right && r.top >= frame.top && r.bottom <= frame.bottom,
+                   `${selector}: outside the window (${r.left},${r.top})-(${r.right},${r.bottom})`);
+      }
+    }
+  }
+
+  // --- the scenarios ---
+
+  const scenarios = {
+    // The document as served: every state starts from "searching".
+    async served_document() {
+      const served = document.documentElement;
+      expectEqual(served.lang, "ar", "language");
+      expectEqual(served.dir, "rtl", "direction");
+      expectEqual(document.title, "مُثبت تعريب فورنلكا ستيكواد", "title");
+      // The page's script ran (its digest was admitted) and its style applies (its nonce was admitted).
+      expectEqual(style("#success-view").display, "none", "the success view at first");
+      expectEqual(style("#app-wrapper").borderTopLeftRadius, "15px", "the frame's corners");
+      // No inline handlers or style attributes: the served policy refuses them.
+      for (const element of document.querySelectorAll("*")) {
+        for (const attribute of element.attributes) {
+          expectTrue(!attribute.name.startsWith("on") && attribute.name !== "style",
+                     `<${element.localName}> carries the attribute ${attribute.name}`);
+        }
+      }
+      for (const link of document.querySelectorAll(".credits a")) {
+        expectTrue(!link.hasAttribute("href"), "a credits link carries an address");
+      }
+      expectEqual($("#exe-path").readOnly, true, "the path field is read-only");
+      expectEqual($("#exe-path").spellcheck, false, "the path field's spell checking");
+      await answerFirstCheck(true, true);
+    },
+
+    async start_found() {
+      await startFound();
+      expectState({ path: DEFAULT_PATH, statusClass: "status-text found", installDisabled: false,
+                    installLabel: TEXT.install }, "found");
+      await waitFor(() => style("#status").color === SUCCESS_RGB, "the found colour");
+    },
+
+    async start_not_found() {
+      await answerFirstCheck(true, false);
+      await statusShows(TEXT.notFound);
+      expectState({ path: DEFAULT_PATH, statusClass: "status-text", installDisabled: true,
+                    installLabel: TEXT.install }, "not found");
+      await waitFor(() => style("#status").color === WARNING_RGB, "the warning colour");
+      await expectInstallRefused("not found");
+    },
+
+    // Any answer other than true counts as not found.
+    async start_answer_not_boolean() {
+      await answerFirstCheck(true, "yes");
+      await statusShows(TEXT.notFound);
+      expectState({ installDisabled: true }, "an answer that is not a boolean");
+    },
+
+    async start_check_failed() {
+      await answerFirstCheck(false, "the shell could not look");
+      await statusShows(TEXT.checkFailed);
+      expectState({ path: DEFAULT_PATH, statusClass: "status-text", installDisabled: true,
+                    installLabel: TEXT.install }, "check failed");
+      await expectInstallRefused("check failed");
+    },
+
+    async check_pending_refuses_install() {
+      await nextCall("check_exe_exists");
+      await expectInstallRefused("while checking");
+    },
+
+    async install_success() {
+      await startFound();
+      $("#btn-install").click();
+      $("#btn-install").click();  // a second press while installing is not taken
+      expectState({ status: "", statusClass: "status-text found", installDisabled: true,
+                    installLabel: TEXT.installing }, "installing");
+      const call = await nextCall("install_mod");
+      expectEqual(call.args, { originalExe: DEFAULT_PATH }, "install_mod's arguments");
+      await resolveCall(call, TEXT.installed);
+      await expectSuccessView();
+      expectEqual((await callsNamed("install_mod")).length, 1, "install_mod calls");
+    },
+
+    // The failure text is shown after "خطأ: " as plain text, markup included.
+    async install_failed_then_retry() {
+      await startFound();
+      const failureText = "<b>لا</b> & <img src=x> (os error 5)";
+      await pressInstallAndFail(failureText);
+      expectState({ path: DEFAULT_PATH, status: "خطأ: " + failureText, statusClass: "status-text",
+                    installDisabled: false, installLabel: TEXT.retry }, "install failed");
+      expectEqual($("#status").children.length, 0, "elements made from the failure text");
+      await waitFor(() => style("#status").color === WARNING_RGB, "the warning colour after a failure");
+      await installSucceeds(DEFAULT_PATH, "the retry's arguments");
+    },
+
+    // After a failure, a new path from the dialog is checked; the retry label stays.
+    async retry_label_stays_after_check() {
+      await startFound();
+      await pressInstallAndFail("failed to fill whole buffer");
+      const chosen = await host("gameFile");
+      await browse("choose", chosen);
+      const call = await nextCall("check_exe_exists");
+      expectEqual(call.args, { path: chosen }, "the chosen path's check");
+      expectState({ path: chosen, status: TEXT.checking, installDisabled: true, installLabel: TEXT.retry },
+                  "checking the chosen path");
+      await resolveCall(call, false);
+      await statusShows(TEXT.notFound);
+      expectState({ installDisabled: true, installLabel: TEXT.retry }, "the chosen path not found");
+      await browse("choose", chosen);
+      await resolveCall(await nextCall("check_exe_exists"), true);
+      await statusShows(TEXT.found);
+      expectState({ path: chosen, statusClass: "status-text found", installDisabled: false,
+                    installLabel: TEXT.retry }, "the chosen path found");
+      await installSucceeds(chosen, "installing the chosen path");
+    },
+
+    async dialog_cancelled() {
+      await startFound();
+      const before = pageState();
+      await browse("cancel");
+      await sleep(300);
+      expectEqual(pageState(), before, "the page after a cancelled dialog");
+      expectEqual((await callsNamed("check_exe_exists")).length, 1, "checks after a cancelled dialog");
+    },
+
+    async maximize_follows_window() {
+      await startFound();
+      const frame = $("#app-wrapper");
+      $("#btn-maximize").click();
+      await waitFor(() => frame.classList.contains("maximized"), "the maximised class after the button");
+      expectEqual((await host("window", { action: "state" })).maximized, true, "the window after the button");
+      await waitFor(() => style("#app-wrapper").borderTopLeftRadius === "0px", "square corners");
+      $("#btn-maximize").click();
+      await waitFor(() => !frame.classList.contains("maximized"), "no maximised class after the second press");
+      expectEqual((await host("window", { action: "state" })).maximized, false, "the window after the second press");
+      await waitFor(() => style("#app-wrapper").borderTopLeftRadius === "15px", "round corners");
+      // Maximised and restored from outside the page (the title bar's double click, the window manager).
+      await host("window", { action: "maximize" });
+      await waitFor(() => frame.classList.contains("maximized"), "the maximised class after an outside maximise");
+      await host("window", { action: "unmaximize" });
+      await waitFor(() => !frame.classList.contains("maximized"), "no maximised class after an outside restore");
+    },
+
+    async layout() {
+      await startFound();
+      await waitFor(() => style(".main-card").opacity === "1" && style("#main-view .logo").opacity === "1",
+                    "the entry animations");
+      expectEqual([window.innerWidth, window.innerHeight], [800, 550], "the window's size");
+
+      // Title bar: the buttons at the physical right end, close in the top-right corner.
+      const bar = box(".titlebar");
+      expectEqual([bar.top, bar.height], [0, 40], "the title bar's place and height");
+      const [minimize, maximize, close] = ["#btn-minimize", "#btn-maximize", "#btn-close"].map(box);
+      expectTrue(minimize.right <= maximize.left + 0.5 && maximize.right <= close.left + 0.5,
+                 "the window buttons run minimise, maximise, close from left to right");
+      expectNear(close.right, 800, "the close button's right edge");
+      expectNear(close.top, 0, "the close button's top edge");
+      expectNear(box(".titlebar-actions").right, bar.right, "the button group's right edge");
+      expectNear(close.width, 44, "a window button's width");
+      expectNear(close.height, 40, "a window button's height");
+      const title = box(".titlebar-title");
+      expectNear((title.left + title.right) / 2, 400, "the title's centre");
+      // A press on the title lands on the bar, which drags; one on a button does not.
+      const onTitle = document.elementFromPoint(title.left + title.width / 2, title.top + title.height / 2);
+      expectTrue(onTitle === $(".titlebar"), "a press on the title lands on " + (onTitle && onTitle.className));
+      expectTrue($(".titlebar").hasAttribute("data-vsi-drag-region"), "the title bar is a drag region");
+      const onClose = document.elementFromPoint(close.left + 22, close.top + 20);
+      expectTrue(onClose === $("#btn-close") && !onClose.hasAttribute("data-vsi-drag-region"),
+                 "a press on the close button lands on a drag region");
+
+      // Right-to-left rows: the path field at the right, the browse button at the left.
+      const group = box(".path-group");
+      const field = box("#exe-path");
+      const browseButton = box("#btn-browse");
+      expectTrue(browseButton.right <= field.left, "the browse button stands left of the path field");
+      expectNear(field.right, group.right - 7, "the path field's right edge in its group");
+      expectNear(browseButton.left, group.left + 7, "the browse button's left edge in its group");
+      expectEqual([style("#exe-path").direction, style("#exe-path").textAlign], ["ltr", "left"],
+                  "the path field's text direction");
+      // The credits read from the right: the translator first.
+      expectTrue(box("#link-translator").left > box("#link-publisher").right,
+                 "the translator's link stands right of the publishing team's");
+
+      // The views keep clear of the footer, and no text overflows.
+      expectClearOfFooter(".main-card", "the main card");
+      expectTrue(box("#main-view .logo").top >= bar.bottom, "the logo reaches into the title bar");
+      expectNear(box("#main-view .logo").height, 130, "the logo's height");
+      expectNoOverflow([".titlebar-title", "#status", ".path-group", "#btn-browse", "#btn-install", ".credits",
+                        "#main-view .logo", ".main-card"]);
+
+      // The look the style block gives.
+      expectEqual(getComputedStyle(document.body).fontFamily.split(",")[0].replace(/["']/g, "").trim(),
+                  "IBM Plex Sans Arabic", "the body's first font");
+      expectEqual(style("#btn-install").backgroundColor, "rgb(74, 64, 42)", "the enabled install button");
+      expectEqual(style(".titlebar").zIndex, "1000", "the title bar's stacking level");
+      expectEqual(style(".bg-image").opacity, "0.5", "the background picture's opacity");
+      expectTrue($(".bg-image").naturalWidth === 1920 && $("#main-view .logo").naturalWidth === 512,
+                 "the pictures were served");
+    },
+
+    async layout_disabled_button() {
+      await answerFirstCheck(true, false);
+      await statusShows(TEXT.notFound);
+      expectEqual(style("#btn-install").backgroundColor, "rgba(255, 255, 255, 0.05)", "the disabled install button");
+      expectEqual(style("#btn-install").cursor, "not-allowed", "the disabled install button's cursor");
+      expectNoOverflow(["#status", "#btn-install"]);
+    },
+
+    // "إغلاق المُثبت" closes the window, and with it the program.
+    async exit_closes_window() {
+      await startFound();
+      await installSucceeds(DEFAULT_PATH, "install_mod's arguments");
+      await host("closing", { failures });
+      $("#btn-exit-success").click();
+      await sleep(5000);
+      fail("the window is still open");
+    },
+  };
+
+  async function run() {
+    const scenario = scenarios[window.__pageScenario];
+    if (!scenario) throw new Error("no scenario " + show(window.__pageScenario));
+    await scenario();
+  }
+
+  run().then(
+    () => host("done", { failures }),
+    (error) => host("done", { failures: failures.concat([String(error && error.stack ? error.stack : error)]) }),
+  );
+})();

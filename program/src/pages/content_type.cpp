@@ -1,5 +1,6 @@
 #include "pages/content_type.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -7,8 +8,6 @@
 
 namespace vsi {
 namespace {
-
-bool is_html_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -21,18 +20,16 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
 }
 
 // The openings by which a document shows itself as HTML: after leading white
-// space, one of these, followed by a space or ">" (or "!--" alone).
+// space, one of these (any case), followed by a space or ">".
 bool looks_like_html(std::string_view bytes) {
-  std::size_t at = 0;
-  while (at < bytes.size() && is_html_space(bytes[at])) ++at;
-  const std::string_view text = bytes.substr(at);
-  if (text.starts_with("<!--")) return true;
-  static constexpr std::array<std::string_view, 17> tags = {
+  static constexpr std::array<std::string_view, 17> openings = {
       "<!doctype html", "<html", "<head", "<script", "<iframe", "<h1", "<div", "<font", "<table",
-      "<a",             "<style", "<title", "<b",     "<body",   "<br", "<p",  "<meta"};
-  for (std::string_view tag : tags) {
-    if (starts_with_ignoring_case(text, tag) && text.size() > tag.size()) {
-      const char next = text[tag.size()];
+      "<a",             "<style", "<title", "<b",     "<body",   "<br", "<p",  "<!--"};
+  const std::size_t start = std::min(bytes.find_first_not_of(" \t\n\r\f"), bytes.size());
+  const std::string_view text = bytes.substr(start);
+  for (std::string_view opening : openings) {
+    if (starts_with_ignoring_case(text, opening) && text.size() > opening.size()) {
+      const char next = text[opening.size()];
       if (next == ' ' || next == '>') return true;
     }
   }

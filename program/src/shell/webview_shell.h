@@ -17,6 +17,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "main/command_call.h"
 #include "common/result.h"
@@ -41,6 +42,9 @@ struct ShellBuilder {
   CommandHandler handler;  // the default handler rejects every call
 };
 
+// The address of the application origin; pages are served under it.
+inline constexpr const char* shell_origin = "vsi://localhost";
+
 ShellBuilder shell_builder();
 ShellBuilder& register_handler(ShellBuilder& builder, CommandHandler handler);
 
@@ -55,13 +59,21 @@ struct ShellBuildInput {
   const PageTables* pages = nullptr;
   WindowIcon window_icon;
   PackageInfo package;
+  // Test hosts only (empty in the program): scripts run in the top document
+  // when it has been parsed, after the page's own script.
+  std::vector<std::string> test_scripts;
 };
 
-// Builds the application; the failure is the shell's description of it.
+// Builds the application: checks the settings (exactly one window), creates
+// the web engine's data folder named after the identifier, the web engine,
+// the window and its web view, and starts loading the window's page. The
+// failure is the shell's description of what went wrong; no window stays.
 Result<std::unique_ptr<ShellApp, ShellAppDeleter>, std::string> build_shell(ShellBuilder builder, ShellBuildInput input);
 
-// Runs the event loop; ends the process with exit code 0 when the window
-// has closed. Never returns.
+// Runs the event loop on the main thread: page requests, the page's calls
+// (one at a time; the handler gets every call that is not one of the
+// shell's own facilities) and the window. Ends the process with exit code 0
+// when the window has closed, its engine processes stopped. Never returns.
 [[noreturn]] void run_shell(std::unique_ptr<ShellApp, ShellAppDeleter> app);
 
 }  // namespace vsi

@@ -1,0 +1,139 @@
+// The call channel: the injected script posts each call as a JSON text to
+// the message handler "vsi" and gets its answer envelope back. A call is
+// taken only with the per-launch key and while the view shows the
+// application's page; a command call then goes to the registered handler,
+// a shell call to the shell's own facilities.
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "shell/global_script.h"
+#include "shell/gtk/gtk_shell_app.h"
+
+namespace vsi {
+namespace {
+
+constexpr const char* channel_name = "vsi";
+
+// Owns one reply of WebKit; the first answer is sent, a reply dropped
+// without an answer is rejected, so that no promise of the page hangs.
+class PendingReply {
+ public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+  ~PendingReply() {
+    send(reject_envelope("the call was dropped without an answer"));
+    g_object_unref(context_);
+    webkit_script_message_reply_unref(reply_);
+  }
+
+  void send(const std::string& envelope) {
+    if (answered_) return;
+    answered_ = true;
+    JSCValue* value = jsc_value_new_string(context_, envelope.c_str());
+    webkit_script_message_reply_return_value(reply_, value);
+    g_object_unref(value);
+  }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
+  bool answered_ = false;
+};
+
+CallReply reply_through(std::shared_ptr<PendingReply> pending) {
+  return CallReply{
+      [pending](const nlohmann::json& value) { pending->send(resolve_envelope(value)); },
+      [pending](const nlohmann::json& error) { pending->send(reject_envelope(error)); },
+  };
+}
+
+void take_call(ShellApp& app, JSCValue* value, const CallReply& reply) {
+  if (!view_shows_application_page(app)) {
+    reply.reject("the call does not come from the application's page");
+    return;
+  }
+  if (!jsc_value_is_string(value)) {
+    reply.reject("the call is not a text");
+    return;
+  }
+  gchar* raw = jsc_value_to_string(value);
+  const std::string text = raw != nullptr ? raw : "";
+  g_free(raw);
+
+  auto message = parse_shell_message(text, app.call_key);
+  if (!message) {
+    reply.reject(message.error());
+    return;
+  }
+  if (message->kind == MessageKind::shell) {
+    answer_shell_facility(app, *message, reply);
+    return;
+  }
+  CommandCall call;
+  call.name = std::move(message->name);
+  call.arguments = std::move(message->args);
+  call.window_label = app.input.settings.windows.front().label;
+  call.resolve = reply.resolve;
+  call.reject = reply.reject;
+  app.handler(std::move(call));
+}
+
+gboolean on_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* webkit_reply,
+                 gpointer data) {
+  ShellApp& app = *static_cast<ShellApp*>(data);
+  const CallReply reply = reply_through(std::make_shared<PendingReply>(webkit_reply, jsc_value_get_context(value)));
+  // Nothing thrown may unwind through WebKit's frames.
+  try {
+    take_call(app, value, reply);
+  } catch (const std::exception& error) {
+    reply.reject(std::string("the call failed inside the shell: ") + error.what());
+  } catch (...) {
+    reply.reject("the call failed inside the shell");
+  }
+  return TRUE;
+}
+
+void add_script(WebKitUserContentManager* content, const std::string& source,
+                WebKitUserScriptInjectionTime when, const char* const* allow_list) {
+  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, when,
+                                                    allow_list, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
+}  // namespace
+
+Status<std::string> install_call_channel(ShellApp& app) {
+  app.content = webkit_user_content_manager_new();
+  g_signal_connect(app.content, (std::string("script-message-with-reply-received::") + channel_name).c_str(),
+                   G_CALLBACK(on_call), &app);
+  if (!webkit_user_content_manager_register_script_message_handler_with_reply(app.content, channel_name, nullptr)) {
+    return fail(std::string("the web engine refused the shell's call channel"));
+  }
+
+  const std::string origin_pattern = std::string(shell_origin) + "/*";
+  const char* const allow_list[] = {origin_pattern.c_str(), nullptr};
+  const std::string post = std::string("((handler) => (text) => handler.postMessage(text))(window.webkit.messageHandlers.") +
+                           channel_name + ")";
+  if (app.input.settings.global_script_object) {
+    add_script(app.content, shell_global_script(app.call_key, post), WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+               allow_list);
+  }
+  for (const std::string& script : app.input.test_scripts) {
+    add_script(app.content, script, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, allow_list);
+  }
+  return Ok{};
+}
+
+bool view_shows_application_page(const ShellApp& app) {
+  if (app.view == nullptr) return false;
+  const char* uri = webkit_web_view_get_uri(app.view);
+  if (uri == nullptr) return false;
+  const std::string prefix = std::string(shell_origin) + "/";
+  return std::string_view(uri).starts_with(prefix);
+}
+
+}  // namespace vsi

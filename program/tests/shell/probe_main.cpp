@@ -1,0 +1,121 @@
+// The shell probe: the real shell over the probe's own page set, with fake
+// commands and one test script per scenario (the first argument).
+//   calls   the global object, the policy, calls and their answers, the
+//           call key, the window's size; pauses once for outside checks
+//   window  maximise and restore round trip (needs a window manager)
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/shell_test_host.h"
+#include "main/dispatch_command.h"
+#include "pages/page_tables.h"
+
+namespace {
+
+constexpr const char* calls_script = R"js(
+(async () => {
+  const t = window.__vsiTest, shell = window.__vsiShell, j = JSON.stringify;
+  await t.report('page-script-saw', j(window.probeAtPageScript));
+  const color = (id) => getComputedStyle(document.getElementById(id)).color;
+  await t.report('policy', j({
+    inlineHandler: window.inlineHandlerRan === true,
+    injectedScript: window.injectedScriptRan === true,
+    eval: window.evalWorks === true,
+    nonced: color('nonced'), unnonced: color('unnonced'), attributed: color('attributed'),
+  }));
+  await t.report('echo', j(await t.settle(shell.invoke('echo', { value: { a: [1, 'x'], b: null } }))));
+  await t.report('fail', j(await t.settle(shell.invoke('fail', { text: 'خطأ: <b>x</b>' }))));
+  await t.report('unknown', j(await t.settle(shell.invoke('nope', {}))));
+  await t.report('exists', j(await t.settle(shell.invoke('check_exe_exists', { path: '/' }))));
+  await t.report('exists-null', j(await t.settle(shell.invoke('check_exe_exists', { path: null }))));
+  const channel = window.webkit.messageHandlers.vsi;
+  await t.report('no-key', j(await t.settle(channel.postMessage(j({ kind: 'command', name: 'echo', args: { value: 'leak' } })))));
+  await t.report('wrong-key', j(await t.settle(channel.postMessage(j({ key: '0'.repeat(32), kind: 'command', name: 'echo', args: { value: 'leak' } })))));
+  await t.report('not-text', j(await t.settle(channel.postMessage({ kind: 'command', name: 'echo' }))));
+  const order = [];
+  await Promise.all([
+    shell.invoke('slow', {}).then(() => order.push('slow')),
+    shell.invoke('echo', { value: 'quick' }).then(() => order.push('quick')),
+  ]);
+  await t.report('order', j(order));
+  await t.report('open-file-url', j(await t.settle(shell.openUrl('file:///etc/passwd'))));
+  await t.report('open-script-url', j(await t.settle(shell.openUrl('javascript:alert(1)'))));
+  const frame = document.getElementById('frame');
+  if (frame.contentDocument === null || frame.contentDocument.readyState !== 'complete') {
+    await new Promise((resolve) => frame.addEventListener('load', resolve));
+  }
+  await t.report('frame', j({ shell: typeof frame.contentWindow.__vsiShell }));
+  await t.report('size', j({ width: window.innerWidth, height: window.innerHeight }));
+  await t.report('maximized', j(await t.settle(shell.window.isMaximized())));
+  await t.pause();
+  await t.finish();
+})().catch((error) => window.__vsiTest.report('script-error', String(error)).then(() => window.__vsiTest.finish()));
+)js";
+
+constexpr const char* window_script = R"js(
+(async () => {
+  const t = window.__vsiTest, shell = window.__vsiShell, j = JSON.stringify;
+  const until = async (want) => {
+    for (let i = 0; i < 100; ++i) {
+      if (await shell.window.isMaximized() === want) return true;
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    return false;
+  };
+  await t.report('start', j(await shell.window.isMaximized()));
+  await shell.window.maximize();
+  await t.report('maximize', j(await until(true)));
+  await shell.window.unmaximize();
+  await t.report('unmaximize', j(await until(false)));
+  await t.report('ready-for-double-click');
+  await t.report('double-click', j(await until(true)));
+  await t.finish();
+})().catch((error) => window.__vsiTest.report('script-error', String(error)).then(() => window.__vsiTest.finish()));
+)js";
+
+// Fake commands; anything else goes to the real bridge.
+void probe_commands(vsi::CommandCall call) {
+  if (call.name == "echo") {
+    call.resolve(call.arguments.value("value", nlohmann::json()));
+  } else if (call.name == "fail") {
+    call.reject(call.arguments.value("text", std::string()));
+  } else if (call.name == "slow") {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    call.resolve("slow");
+  } else {
+    vsi::dispatch_command(std::move(call));
+  }
+}
+
+// A 32 × 32 icon of one colour, so that an outside check can find it.
+const std::vector<std::uint8_t>& probe_icon() {
+  static const std::vector<std::uint8_t> pixels = [] {
+    std::vector<std::uint8_t> rgba;
+    for (int i = 0; i < 32 * 32; ++i) rgba.insert(rgba.end(), {0x12, 0x34, 0x56, 0xff});
+    return rgba;
+  }();
+  return pixels;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string scenario = argc > 1 ? argv[1] : "calls";
+  vsi::ShellTestHost host;
+  host.pages = &vsi::page_tables();
+  host.commands = probe_commands;
+  host.window_icon = vsi::WindowIcon{probe_icon(), 32, 32};
+  if (scenario == "calls") {
+    host.scripts = {calls_script};
+  } else if (scenario == "window") {
+    host.scripts = {window_script};
+  } else {
+    std::fprintf(stderr, "unknown scenario %s\n", scenario.c_str());
+    return 2;
+  }
+  vsi::run_shell_test_host(std::move(host));
+}

@@ -1,4 +1,59 @@
 #!/usr/bin/env bash
-# Filled in by its own work.
+# The Windows build (mingw-w64) and its tests under wine. Needs the Linux
+# step before it: the cross build takes the build-time embedders from
+# build/linux/tools/embed.
 set -euo pipefail
-echo "windows: nothing yet"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build="$root/build/windows"
+host_tools="$root/build/linux/tools/embed"
+
+# Debian ships libbrotli for the build machine only; the Windows build
+# compiles the decoder from Debian's source package of it, fetched once with
+# apt into a state folder of its own (the machine's apt setup is not changed).
+brotli_source() {
+  local work="$root/build/debian-source"
+  local unpacked="$work/brotli"
+  if [[ ! -f "$unpacked/c/include/brotli/decode.h" ]]; then
+    mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/apt/sources" "$work/download"
+    if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
+      sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$work/apt/sources/debian.sources"
+    else
+      printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+        >"$work/apt/sources/debian.sources"
+    fi
+    local apt=(-q -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$work/apt/sources"
+               -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache")
+    apt-get "${apt[@]}" update >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; return 1; }
+    # The source of the very library installed here, where it is installed.
+    local wanted=brotli version
+    version="$(dpkg-query -W -f='${source:Version}' libbrotli-dev 2>/dev/null || true)"
+    [[ -n "$version" ]] && wanted="brotli=$version"
+    (cd "$work/download" && apt-get "${apt[@]}" source --download-only "$wanted") >>"$work/apt.log" 2>&1 \
+      || { cat "$work/apt.log" >&2; return 1; }
+    rm -rf "$unpacked"
+    dpkg-source --no-check -x "$(ls "$work"/download/brotli_*.dsc | head -n 1)" "$unpacked" >>"$work/apt.log" 2>&1 \
+      || { cat "$work/apt.log" >&2; return 1; }
+  fi
+  echo "$unpacked"
+}
+
+brotli="$(brotli_source)"
+bash "$root/tools/build.sh" "$build" \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DVSI_HOST_TOOLS_DIR="$host_tools" \
+  -DVSI_BROTLI_SOURCE_DIR="$brotli"
+
+# wine: quiet, in a prefix of the build's own (the toolchain's test command
+# uses the same one), created once; one server kept up for all the tests.
+export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine64="/usr/lib/wine/wine64"
+[[ -x "$wine64" ]] || wine64="$(command -v wine64 || command -v wine)"
+wineserver="/usr/lib/wine/wineserver64"
+[[ -x "$wineserver" ]] || wineserver="$(command -v wineserver)"
+if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+  "$wine64" wineboot --init >/dev/null 2>&1
+  "$wineserver" -w
+fi
+"$wineserver" -p
+trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

@@ -8,48 +8,122 @@
 namespace vsi::fuzz {
 namespace {
 
-Failure<FileError> refused() { return fail(FileError::os(EBADF)); }
-
-bool is_ours(FileHandle file) { return file.native == MemoryFileSystem::handle.native; }
+Failure<FileError> error(int code) { return fail(FileError::os(code)); }
 
 }  // namespace
 
-IoStatus MemoryFileSystem::copy_file(const std::string&, const std::string&) { return refused(); }
-IoResult<FileHandle> MemoryFileSystem::open_read(const std::string&) { return refused(); }
-IoResult<FileHandle> MemoryFileSystem::create_truncate(const std::string&) { return refused(); }
+void MemoryFileSystem::put(const std::string& path, std::span<const std::uint8_t> bytes) {
+  files_[path] = std::make_shared<Bytes>(bytes.begin(), bytes.end());
+}
+
+const Bytes* MemoryFileSystem::get(const std::string& path) const {
+  auto found = files_.find(path);
+  return found == files_.end() ? nullptr : found->second.get();
+}
+
+MemoryFileSystem::OpenFile* MemoryFileSystem::find(FileHandle file) {
+  auto found = open_.find(file.native);
+  return found == open_.end() ? nullptr : &found->second;
+}
+
+FileHandle MemoryFileSystem::open(OpenFile file) {
+  const FileHandle handle{next_handle_++};
+  open_[handle.native] = std::move(file);
+  return handle;
+}
+
+IoStatus MemoryFileSystem::copy_file(const std::string& from, const std::string& to) {
+  const Bytes* source = get(from);
+  if (!source) return error(ENOENT);
+  put(to, *source);
+  return Ok{};
+}
+
+IoResult<FileHandle> MemoryFileSystem::open_read(const std::string& path) {
+  auto found = files_.find(path);
+  if (found == files_.end()) return error(ENOENT);
+  return open({found->second, std::make_shared<std::uint64_t>(0), false});
+}
+
+IoResult<FileHandle> MemoryFileSystem::create_truncate(const std::string& path) {
+  auto& bytes = files_[path];
+  if (bytes) {
+    bytes->clear();
+  } else {
+    bytes = std::make_shared<Bytes>();
+  }
+  return open({bytes, std::make_shared<std::uint64_t>(0), true});
+}
 
 IoResult<std::uint64_t> MemoryFileSystem::file_length(FileHandle file) {
-  if (!is_ours(file)) return refused();
-  return std::uint64_t{file_.size()};
+  OpenFile* open = find(file);
+  if (!open) return error(EBADF);
+  return std::uint64_t{open->bytes->size()};
 }
 
 IoResult<std::uint64_t> MemoryFileSystem::seek(FileHandle file, std::int64_t distance, SeekFrom from) {
-  if (!is_ours(file)) return refused();
-  const std::uint64_t origin = from == SeekFrom::begin ? 0 : from == SeekFrom::current ? position_ : file_.size();
+  OpenFile* open = find(file);
+  if (!open) return error(EBADF);
+  const std::uint64_t origin = from == SeekFrom::begin     ? 0
+                               : from == SeekFrom::current ? *open->position
+                                                           : open->bytes->size();
   // A position before the beginning is refused, as is one beyond what a
   // signed 64-bit offset holds.
   const __int128 target = static_cast<__int128>(origin) + distance;
-  if (target < 0 || target > INT64_MAX) {
-    return fail(FileError::os(EINVAL));
-  }
-  position_ = static_cast<std::uint64_t>(target);
-  return position_;
+  if (target < 0 || target > INT64_MAX) return error(EINVAL);
+  *open->position = static_cast<std::uint64_t>(target);
+  return *open->position;
 }
 
 IoResult<std::size_t> MemoryFileSystem::read(FileHandle file, void* buffer, std::size_t size) {
-  if (!is_ours(file)) return refused();
-  if (position_ >= file_.size()) return std::size_t{0};
-  const std::size_t count = std::min({size, read_limit_, static_cast<std::size_t>(file_.size() - position_)});
-  std::memcpy(buffer, file_.data() + position_, count);
-  position_ += count;
+  OpenFile* open = find(file);
+  if (!open || open->writable) return error(EBADF);
+  const Bytes& bytes = *open->bytes;
+  std::uint64_t& position = *open->position;
+  if (position >= bytes.size()) return std::size_t{0};
+  const std::size_t count = std::min({size, read_limit_, static_cast<std::size_t>(bytes.size() - position)});
+  std::memcpy(buffer, bytes.data() + position, count);
+  position += count;
   return count;
 }
 
-IoResult<std::size_t> MemoryFileSystem::write(FileHandle, const void*, std::size_t) { return refused(); }
-IoResult<FileHandle> MemoryFileSystem::duplicate(FileHandle) { return refused(); }
-IoResult<std::uint64_t> MemoryFileSystem::copy_range(FileHandle, FileHandle, std::uint64_t) { return refused(); }
-IoStatus MemoryFileSystem::flush(FileHandle) { return refused(); }
-IoStatus MemoryFileSystem::flush_folder_of(const std::string&) { return refused(); }
-IoStatus MemoryFileSystem::rename_replace(const std::string&, const std::string&) { return refused(); }
+IoResult<std::size_t> MemoryFileSystem::write(FileHandle file, const void* buffer, std::size_t size) {
+  OpenFile* open = find(file);
+  if (!open || !open->writable) return error(EBADF);
+  Bytes& bytes = *open->bytes;
+  std::uint64_t& position = *open->position;
+  // Nothing here writes far past the end; a hostile layout that tries is
+  // refused as a full disk would refuse it.
+  constexpr std::uint64_t most_bytes = 256u << 20;
+  if (position > most_bytes || size > most_bytes - position) return error(ENOSPC);
+  if (bytes.size() < position + size) bytes.resize(position + size);
+  std::memcpy(bytes.data() + position, buffer, size);
+  position += size;
+  return size;
+}
+
+IoResult<FileHandle> MemoryFileSystem::duplicate(FileHandle file) {
+  OpenFile* open = find(file);
+  if (!open) return error(EBADF);
+  return this->open(*open);
+}
+
+IoResult<std::uint64_t> MemoryFileSystem::copy_range(FileHandle from, FileHandle to, std::uint64_t) {
+  if (!find(from) || !find(to)) return error(EBADF);
+  return std::uint64_t{0};
+}
+
+IoStatus MemoryFileSystem::flush(FileHandle file) {
+  if (!find(file)) return error(EBADF);
+  return Ok{};
+}
+
+IoStatus MemoryFileSystem::rename_replace(const std::string& from, const std::string& to) {
+  auto found = files_.find(from);
+  if (found == files_.end()) return error(ENOENT);
+  files_[to] = found->second;
+  files_.erase(from);
+  return Ok{};
+}
 
 }  // namespace vsi::fuzz

@@ -1,30 +1,37 @@
-// A FileSystem over one file held in memory, open for reading, for the
-// fuzz targets: seeks and reads behave as on the platform (a move before the
-// beginning is refused, a read at or past the end gives 0 bytes), and each
-// read delivers at most `read_limit` bytes, so that short reads are
-// exercised too. Everything else is refused.
+// A FileSystem whose files live in memory, for the fuzz targets. Seeks,
+// reads and writes behave as on the platform (a move before the beginning
+// is refused, a read at or past the end gives 0 bytes, a write past the end
+// fills the gap with zeros, a duplicate shares its handle's position), and
+// each read delivers at most `read_limit` bytes, so that short reads are
+// exercised too. There is no kernel copy; copies and renames replace.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "installer/file_system.h"
 
 namespace vsi::fuzz {
 
+using Bytes = std::vector<std::uint8_t>;
+
 class MemoryFileSystem final : public FileSystem {
  public:
-  MemoryFileSystem(std::span<const std::uint8_t> file, std::size_t read_limit)
-      : file_(file), read_limit_(read_limit) {}
+  explicit MemoryFileSystem(std::size_t read_limit = SIZE_MAX) : read_limit_(read_limit) {}
 
-  // The handle of the one open file.
-  static constexpr FileHandle handle{3};
+  void put(const std::string& path, std::span<const std::uint8_t> bytes);
+  // The file's bytes, or nothing when there is no such file.
+  const Bytes* get(const std::string& path) const;
 
-  bool exists(const std::string&) override { return false; }
-  IoStatus copy_file(const std::string&, const std::string&) override;
-  IoResult<FileHandle> open_read(const std::string&) override;
-  IoResult<FileHandle> create_truncate(const std::string&) override;
+  bool exists(const std::string& path) override { return files_.count(path) != 0; }
+  IoStatus copy_file(const std::string& from, const std::string& to) override;
+  IoResult<FileHandle> open_read(const std::string& path) override;
+  IoResult<FileHandle> create_truncate(const std::string& path) override;
   IoResult<std::uint64_t> file_length(FileHandle file) override;
   IoResult<std::uint64_t> seek(FileHandle file, std::int64_t distance, SeekFrom from) override;
   IoResult<std::size_t> read(FileHandle file, void* buffer, std::size_t size) override;
@@ -32,14 +39,23 @@ class MemoryFileSystem final : public FileSystem {
   IoResult<FileHandle> duplicate(FileHandle file) override;
   IoResult<std::uint64_t> copy_range(FileHandle from, FileHandle to, std::uint64_t size) override;
   IoStatus flush(FileHandle file) override;
-  IoStatus flush_folder_of(const std::string& path) override;
-  void close(FileHandle) override {}
-  IoStatus rename_replace(const std::string&, const std::string&) override;
+  IoStatus flush_folder_of(const std::string&) override { return Ok{}; }
+  void close(FileHandle file) override { open_.erase(file.native); }
+  IoStatus rename_replace(const std::string& from, const std::string& to) override;
 
  private:
-  std::span<const std::uint8_t> file_;
+  struct OpenFile {
+    std::shared_ptr<Bytes> bytes;
+    std::shared_ptr<std::uint64_t> position;
+    bool writable = false;
+  };
+  OpenFile* find(FileHandle file);
+  FileHandle open(OpenFile file);
+
   std::size_t read_limit_;
-  std::uint64_t position_ = 0;
+  std::map<std::string, std::shared_ptr<Bytes>> files_;
+  std::map<std::intptr_t, OpenFile> open_;
+  std::intptr_t next_handle_ = 3;
 };
 
 }  // namespace vsi::fuzz

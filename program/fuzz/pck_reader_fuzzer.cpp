@@ -30,8 +30,9 @@ void require(bool promise) {
 }
 
 vsi::Result<PckPackage, std::string> read(std::span<const std::uint8_t> file, std::size_t read_limit) {
-  vsi::fuzz::MemoryFileSystem fs(file, read_limit);
-  return vsi::read_package(fs, vsi::fuzz::MemoryFileSystem::handle, file.size());
+  vsi::fuzz::MemoryFileSystem fs(read_limit);
+  fs.put("game.exe", file);
+  return vsi::read_package(fs, *fs.open_read("game.exe"), file.size());
 }
 
 bool same_entry(const PckEntry& a, const PckEntry& b) {
@@ -58,8 +59,9 @@ void check_package(const PckPackage& package, std::uint64_t length) {
 }
 
 void check_pe_section(std::span<const std::uint8_t> file, std::uint64_t package_start) {
-  vsi::fuzz::MemoryFileSystem fs(file, SIZE_MAX);
-  auto found = vsi::find_pe_pck_section(fs, vsi::fuzz::MemoryFileSystem::handle, package_start);
+  vsi::fuzz::MemoryFileSystem fs;
+  fs.put("game.exe", file);
+  auto found = vsi::find_pe_pck_section(fs, *fs.open_read("game.exe"), package_start);
   if (!found || !found->has_value()) return;
   const vsi::PePckSection& section = **found;
   require(section.raw_data_pointer <= package_start && package_start - section.raw_data_pointer <= 7);

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# The fuzzers: the package reader and the command bridge's argument
-# extraction, built with clang, libFuzzer and the address and
-# undefined-behaviour sanitizers. Each first replays its kept crashers
-# (program/fuzz/regressions/<target>/), then fuzzes for FUZZ_SECONDS (60)
-# from its seeds (program/fuzz/corpus/<target>/) and what earlier runs found
-# (build/fuzz/corpus/<target>/). A crash, a sanitizer report, a leak, a hang
-# (an input that takes over 10 s) or an allocation over 64 MiB fails the
-# step; the input that did it is left in build/fuzz/artifacts/<target>/.
+# The fuzzers: the package reader (with the "pck" section lookup), the
+# rebuild of what the reader accepts (read back and rebuilt again), and the
+# command bridge's argument extraction, built with clang, libFuzzer and the
+# address and undefined-behaviour sanitizers. Each first replays its kept
+# crashers (program/fuzz/regressions/<target>/), then fuzzes for
+# FUZZ_SECONDS (60) from its seeds (program/fuzz/corpus/<target>/) and what
+# earlier runs found (build/fuzz/corpus/<target>/). A crash, a sanitizer
+# report, a leak, a hang (an input that takes over 10 s) or an allocation
+# over 64 MiB fails the step; the input that did it is left in
+# build/fuzz/artifacts/<target>/.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="$root/build/fuzz"
 seconds="${FUZZ_SECONDS:-60}"
-targets=(pck_reader command_arguments)
+targets=(pck_reader pck_rebuild command_arguments)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVSI_FUZZ=ON -DVSI_BUILD_TESTS=OFF -DVSI_SANITIZE=ON \

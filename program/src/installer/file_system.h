@@ -65,6 +65,11 @@ class FileSystem {
   // Flushes an open file's data to stable storage.
   virtual IoStatus flush(FileHandle file) = 0;
 
+  // Asks the system to start writing the file's data to stable storage
+  // without waiting, so that a later flush has less left to wait for. A
+  // hint: no result, and nothing where the platform has no such call.
+  virtual void start_flush(FileHandle) {}
+
   // Flushes the folder that holds `path`, so that a rename in it lasts
   // (a no-op where the platform has no such thing).
   virtual IoStatus flush_folder_of(const std::string& path) = 0;

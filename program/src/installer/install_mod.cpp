@@ -1,5 +1,7 @@
 #include "installer/install_mod.h"
 
+#include <optional>
+
 #include "installer/install_texts.h"
 #include "installer/pck_reader.h"
 #include "installer/pck_rebuild.h"
@@ -12,17 +14,14 @@ CommandResult failed(std::string_view prefix, const FileError& error) {
   return CommandResult::failure(std::string(prefix) + io_error_text(error));
 }
 
-// Takes the backup and makes it last: a power cut after this must not leave
-// a short backup as the only copy of the game.
-IoStatus take_backup(FileSystem& fs, const std::string& executable_path, const std::string& backup_path) {
-  if (auto copied = fs.copy_file(executable_path, backup_path); !copied) return copied;
+// Takes the backup and has the system start writing it to disk; install_mod
+// waits for that before the rebuilt file replaces the game.
+IoResult<FileHandle> take_backup(FileSystem& fs, const std::string& executable_path, const std::string& backup_path) {
+  if (auto copied = fs.copy_file(executable_path, backup_path); !copied) return fail(copied.error());
   auto backup = fs.open_read(backup_path);
   if (!backup) return fail(backup.error());
-  ScopedFile file(fs, *backup);
-  if (auto flushed = fs.flush(file.get()); !flushed) return flushed;
-  file.close();
-  (void)fs.flush_folder_of(backup_path);  // best effort: the file itself is on disk
-  return Ok{};
+  fs.start_flush(*backup);
+  return *backup;
 }
 
 }  // namespace
@@ -32,9 +31,11 @@ CommandResult install_mod(FileSystem& fs, std::string executable_path) {
 
   // Every run starts from the game as the first run found it.
   const std::string backup_path = executable_path + ".backup";
+  std::optional<ScopedFile> new_backup;
   if (!fs.exists(backup_path)) {
-    if (auto taken = take_backup(fs, executable_path, backup_path); !taken)
-      return failed(backup_create_failed_prefix, taken.error());
+    auto taken = take_backup(fs, executable_path, backup_path);
+    if (!taken) return failed(backup_create_failed_prefix, taken.error());
+    new_backup.emplace(fs, *taken);
   } else if (auto restored = fs.copy_file(backup_path, executable_path); !restored) {
     return failed(backup_restore_failed_prefix, restored.error());
   }
@@ -57,7 +58,14 @@ CommandResult install_mod(FileSystem& fs, std::string executable_path) {
   ScopedFile temporary(fs, *created);
   if (auto written = write_rebuilt_executable(fs, executable.get(), temporary.get(), *package, *plan); !written)
     return failed({}, written.error());
-  // The rebuilt file must be whole on disk before it takes the game's place.
+  // A power cut must never leave the game and its only backup short: both
+  // the backup just taken and the rebuilt file are whole on disk before the
+  // rebuilt file takes the game's place.
+  if (new_backup) {
+    if (auto flushed = fs.flush(new_backup->get()); !flushed) return failed(backup_create_failed_prefix, flushed.error());
+    new_backup->close();
+    (void)fs.flush_folder_of(backup_path);  // best effort, as below
+  }
   if (auto flushed = fs.flush(temporary.get()); !flushed) return failed({}, flushed.error());
   temporary.close();
   executable.close();

@@ -11,6 +11,7 @@ namespace vsi {
 namespace {
 
 constexpr std::uint64_t largest_describable_length = UINT32_MAX;
+constexpr std::uint64_t flush_start_interval = 64 << 20;
 
 IoStatus seek_to(FileSystem& fs, FileHandle file, std::uint64_t position) {
   // A position beyond the signed range reaches the system as a negative
@@ -63,6 +64,10 @@ IoStatus write_rebuilt_executable(FileSystem& fs, FileHandle executable, FileHan
   const PckLayout& layout = plan.layout;
   if (auto copied = copy_executable_proper(fs, executable, out, package.start, plan.raw_size_fix); !copied)
     return copied;
+  // The file is flushed before it replaces the game: writing it out as it
+  // grows leaves that flush little to wait for.
+  fs.start_flush(out);
+  std::uint64_t written_since_flush_start = 0;
 
   const std::vector<std::uint8_t> head = encode_package_head(package.header, layout, package.entries);
   if (auto written = write_all(fs, out, head.data(), head.size()); !written) return written;
@@ -76,6 +81,11 @@ IoStatus write_rebuilt_executable(FileSystem& fs, FileHandle executable, FileHan
     const std::uint64_t end = layout.data_positions[i] + rebuilt_size(entry);
     const auto padding = static_cast<std::size_t>(align_up(end, 16) - end);
     if (auto written = write_all(fs, out, zeros.data(), padding); !written) return written;
+    written_since_flush_start += rebuilt_size(entry);
+    if (written_since_flush_start >= flush_start_interval) {
+      fs.start_flush(out);
+      written_since_flush_start = 0;
+    }
   }
 
   const std::vector<std::uint8_t> trailer = encode_trailer(layout);

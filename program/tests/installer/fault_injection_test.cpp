@@ -66,6 +66,12 @@ TEST_P(FaultInjection, EveryOperationFailingInTurn) {
     ++first_after_backup;
   while (temporary_created < log.size() && log[temporary_created].name != "create_truncate") ++temporary_created;
   ASSERT_LT(temporary_created, log.size());
+  // A backup taken by this run is flushed before the rename, with the
+  // backup's failure text.
+  std::size_t backup_flush = log.size();
+  if (!GetParam().backup_taken) {
+    for (backup_flush = 0; log[backup_flush].name != "flush";) ++backup_flush;
+  }
 
   for (std::size_t k = 1; k <= log.size(); ++k) {
     const testing::OperationRecord& op = log[k - 1];
@@ -76,7 +82,7 @@ TEST_P(FaultInjection, EveryOperationFailingInTurn) {
     fs.fail_at = k;
     const CommandResult result = install_mod(fs, game_.executable);
 
-    const bool in_backup_step = k - 1 < first_after_backup && op.name != "flush_folder_of";
+    const bool in_backup_step = (k - 1 < first_after_backup || k - 1 == backup_flush) && op.name != "flush_folder_of";
     const std::string error = io_error_text(fs.injected);
     if (op.name == "flush_folder_of") {
       // Only makes the rename last sooner; the game is whole either way.

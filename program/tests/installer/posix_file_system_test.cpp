@@ -112,7 +112,7 @@ TEST(PosixInstall, DirectoryPathFailsAtTheBackupAndLeavesNone) {
   EXPECT_FALSE(std::filesystem::exists(game.backup));
 }
 
-TEST(PosixInstall, RefusedRestoreAndRename) {
+TEST(PosixInstall, RefusedRestoreTouchesNothingElse) {
   if (::geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
   testing::GameFolder game;
   const Bytes original = testing::sample_game();

@@ -178,6 +178,14 @@ class PosixFileSystem final : public FileSystem {
     return Ok{};
   }
 
+  void start_flush(FileHandle file) override {
+#ifdef SYNC_FILE_RANGE_WRITE
+    ::sync_file_range(fd_of(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)file;
+#endif
+  }
+
   IoStatus flush_folder_of(const std::string& path) override {
     if (holds_nul(path)) return fail(FileError::os(EINVAL));
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();

@@ -64,6 +64,10 @@ IoStatus FaultyFileSystem::flush(FileHandle file) {
   return real_flushes ? inner_.flush(file) : IoStatus(Ok{});
 }
 
+void FaultyFileSystem::start_flush(FileHandle file) {
+  if (real_flushes) inner_.start_flush(file);
+}
+
 IoStatus FaultyFileSystem::flush_folder_of(const std::string& path) {
   if (strikes("flush_folder_of", path)) return fail(injected);
   return real_flushes ? inner_.flush_folder_of(path) : IoStatus(Ok{});

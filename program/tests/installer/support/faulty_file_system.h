@@ -21,7 +21,7 @@ class FaultyFileSystem final : public FileSystem {
   explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
 
   // Operations that can fail are numbered from 1 in the order they are
-  // called; exists and close cannot fail and are not counted.
+  // called; exists, start_flush and close cannot fail and are not counted.
   std::uint64_t fail_at = 0;  // 0: none fails
   FileError injected = FileError::os(5);
   std::size_t most_per_transfer = 0;  // 0: no limit on read, write and copy_range
@@ -42,6 +42,7 @@ class FaultyFileSystem final : public FileSystem {
   IoResult<FileHandle> duplicate(FileHandle file) override;
   IoResult<std::uint64_t> copy_range(FileHandle from, FileHandle to, std::uint64_t size) override;
   IoStatus flush(FileHandle file) override;
+  void start_flush(FileHandle file) override;
   IoStatus flush_folder_of(const std::string& path) override;
   void close(FileHandle file) override;
   IoStatus rename_replace(const std::string& from, const std::string& to) override;

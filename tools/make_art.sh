@@ -76,5 +76,5 @@ convert wall.png grain.png -compose screen -composite \
   \( glow.png -evaluate multiply 0.35 \) -compose screen -composite \
   vignette.png -compose multiply -composite \
   scene.png
-convert scene.png -strip -profile "$srgb" -colorspace sRGB -type TrueColor \
+convert scene.png -level 0%,62% -strip -profile "$srgb" -colorspace sRGB -type TrueColor \
   -sampling-factor 2x2,1x1,1x1 -interlace none -quality 90 "$out/bg.jpg"

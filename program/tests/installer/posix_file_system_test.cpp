@@ -112,6 +112,16 @@ TEST(PosixInstall, DirectoryPathFailsAtTheBackupAndLeavesNone) {
   EXPECT_FALSE(std::filesystem::exists(game.backup));
 }
 
+TEST(PosixInstall, FolderAtTheBackupPathLeavesTheGameWhole) {
+  testing::GameFolder game;
+  const Bytes original = testing::sample_game();
+  write_file_bytes(game.executable, original);
+  std::filesystem::create_directory(game.backup);
+  EXPECT_EQ(install_mod(game.executable),
+            CommandResult::failure(std::string(backup_restore_failed_prefix) + "Is a directory (os error 21)"));
+  EXPECT_EQ(read_file_bytes(game.executable), original);
+}
+
 TEST(PosixInstall, RefusedRestoreTouchesNothingElse) {
   if (::geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
   testing::GameFolder game;

@@ -114,8 +114,11 @@ class PosixFileSystem final : public FileSystem {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return fail(last_error());
     struct stat info;
-    if (::fstat(in, &info) != 0) {
-      const FileError error = last_error();
+    const bool known = ::fstat(in, &info) == 0;
+    // A folder is refused before the destination is touched: copying one
+    // over the game would otherwise cut the game to nothing.
+    if (!known || S_ISDIR(info.st_mode)) {
+      const FileError error = known ? FileError::os(EISDIR) : last_error();
       ::close(in);
       return fail(error);
     }

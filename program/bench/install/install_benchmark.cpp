@@ -106,6 +106,15 @@ int main(int argc, char** argv) {
   }
   const long peak_kb = peak_resident_kb();
 
+  // The rename of every run frees the replaced executable's blocks, which
+  // fresh copies never pay for; some file systems take their time over it.
+  const std::string spare = (folder / "spare").string();
+  cp(game, spare);
+  sync();
+  const auto free_start = Clock::now();
+  std::filesystem::remove(spare);
+  const double freeing = seconds_since(free_start);
+
   const double copy_time = median(copies);
   std::printf("file: %.1f MB; medians of %zu rounds\n", game_mb, copies.size());
   std::printf("two copies with cp: %.3f s%s\n", copy_time, copied ? "" : " (cp failed)");
@@ -113,6 +122,7 @@ int main(int argc, char** argv) {
               median(first_runs) / copy_time, first.success ? "" : (" FAILED: " + first.text).c_str());
   std::printf("install_mod, second run: %.3f s (%.2f x the two copies)%s\n", median(second_runs),
               median(second_runs) / copy_time, second.success ? "" : (" FAILED: " + second.text).c_str());
+  std::printf("removing a file of that size once on disk: %.3f s (each run replaces one)\n", freeing);
   std::printf("peak resident memory: %.1f MB\n", peak_kb / 1024.0);
   std::filesystem::remove_all(folder);
   return first.success && second.success ? 0 : 1;

@@ -86,5 +86,30 @@ TEST(InstallMod, WindowsExecutableKeepsItsPckSectionTrue) {
   EXPECT_EQ(testing::le_field(installed, testing::pe_pck_raw_size_position, 4), installed.size() - 2050);
 }
 
+// Paths go to the system as given: relative ones resolve against the
+// current folder, and long ones work like any other.
+TEST(InstallMod, RelativeAndLongPaths) {
+  testing::TempFolder folder;
+  const std::filesystem::path deep =
+      folder.path() / std::string(100, 'a') / std::string(100, 'b') / std::string(100, 'c');
+  std::filesystem::create_directories(deep);
+  const std::string long_path = (deep / "Vornelka Stiquade.exe").string();
+  ASSERT_GT(long_path.size(), 300u);
+  const Bytes original = testing::sample_game();
+  write_file_bytes(long_path, original);
+  EXPECT_EQ(install_mod(long_path), success);
+  EXPECT_EQ(testing::installation_difference(original, read_file_bytes(long_path)), "");
+
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(deep);
+  write_file_bytes(long_path, original);
+  std::filesystem::remove(long_path + ".backup");
+  const CommandResult relative = install_mod("Vornelka Stiquade.exe");
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(relative, success);
+  EXPECT_EQ(read_file_bytes(long_path + ".backup"), original);
+  EXPECT_EQ(testing::installation_difference(original, read_file_bytes(long_path)), "");
+}
+
 }  // namespace
 }  // namespace vsi

@@ -152,6 +152,19 @@ TEST(PckRebuild, TrailerPutsThePackageSizeAtFourModuloEight) {
   }
 }
 
+TEST(PckRebuild, EmptyFilesShareTheNextPosition) {
+  PckEntryList entries(3);
+  entries[1].size = 5;
+  entries[2].size = 0;
+  auto layout = plan_layout(PckHeader{}, 1000, entries);
+  ASSERT_TRUE(layout);
+  EXPECT_EQ(layout->data_start % 16, 0u);
+  EXPECT_EQ(layout->data_positions[0], layout->data_start);
+  EXPECT_EQ(layout->data_positions[1], layout->data_start);
+  EXPECT_EQ(layout->data_positions[2], layout->data_start + 16);
+  EXPECT_EQ(layout->data_end, layout->data_start + 16);
+}
+
 // Rebuilding a package read from an exporter-made file, with one file
 // replaced and one added, reads back the same list.
 TEST(PckRebuild, ReadsBackTheSameList) {

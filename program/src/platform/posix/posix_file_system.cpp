@@ -81,7 +81,9 @@ IoStatus copy_to_end(int in, int out) {
 }
 
 // Opens the copy's destination: created with the source's permissions when
-// it is missing (`created` set), otherwise cut to length 0.
+// it is missing (`created` set), otherwise as it is, to be written over from
+// its start and cut to the copy's length afterwards (the same bytes as
+// cutting it first, without freeing and allocating all its blocks again).
 IoResult<int> open_destination(const std::string& to, mode_t mode, bool& created) {
   for (;;) {
     int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -91,12 +93,19 @@ IoResult<int> open_destination(const std::string& to, mode_t mode, bool& created
     }
     if (errno == EINTR) continue;
     if (errno != EEXIST) return fail(last_error());
-    fd = ::open(to.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    fd = ::open(to.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd >= 0) return fd;
     if (errno == EINTR) continue;
     // Removed between the two opens: try creating it again.
     if (errno != ENOENT) return fail(last_error());
   }
+}
+
+// Ends the file at its current position.
+IoStatus cut_at_position(int fd) {
+  const off_t end = ::lseek(fd, 0, SEEK_CUR);
+  if (end < 0 || ::ftruncate(fd, end) != 0) return fail(last_error());
+  return Ok{};
 }
 
 class PosixFileSystem final : public FileSystem {
@@ -129,6 +138,7 @@ class PosixFileSystem final : public FileSystem {
       return fail(out.error());
     }
     IoStatus copied = copy_to_end(in, *out);
+    if (copied) copied = cut_at_position(*out);
     ::close(*out);
     ::close(in);
     if (!copied && created) ::unlink(to.c_str());

@@ -44,16 +44,21 @@ bash "$root/tools/build.sh" "$build" \
   -DVSI_BROTLI_SOURCE_DIR="$brotli"
 
 # wine: quiet, in a prefix of the build's own (the toolchain's test command
-# uses the same one), created once; one server kept up for all the tests.
+# uses the same one), created once. One server is kept up, with wine's own
+# services started under it, for all the tests: each test then starts in
+# a fraction of a second, well inside test discovery's time limit.
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine64="/usr/lib/wine/wine64"
 [[ -x "$wine64" ]] || wine64="$(command -v wine64 || command -v wine)"
 wineserver="/usr/lib/wine/wineserver64"
 [[ -x "$wineserver" ]] || wineserver="$(command -v wineserver)"
-if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-  "$wine64" wineboot --init >/dev/null 2>&1
-  "$wineserver" -w
-fi
+mkdir -p "$WINEPREFIX"
 "$wineserver" -p
 trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
+if [[ -f "$WINEPREFIX/system.reg" ]]; then
+  "$wine64" wineboot >/dev/null 2>&1
+else
+  "$wine64" wineboot --init >/dev/null 2>&1
+fi
+"$wine64" cmd /c exit >/dev/null 2>&1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

@@ -8,16 +8,13 @@
 // behind it would be ignored.
 #include <algorithm>
 
+#include "installer/pck_format.h"
 #include "payload/payload.h"
 
 namespace vsi {
 namespace {
 
 constexpr std::string_view kResourcePrefix = "res://";
-
-// The flags that describe how a record's stored bytes are to be read
-// (encrypted, removal, delta); a carried file's bytes are plain.
-constexpr std::uint32_t kStoredFormFlags = 0x1 | 0x2 | 0x4;
 
 std::string_view without_resource_prefix(std::string_view path) {
   if (path.starts_with(kResourcePrefix)) path.remove_prefix(kResourcePrefix.size());
@@ -53,7 +50,7 @@ void merge_install_files(PckEntryList& entries) {
     if (PckEntry* target = find_entry(entries, package_path)) {
       target->size = bytes.size();
       target->data = std::move(bytes);
-      target->flags &= ~kStoredFormFlags;
+      target->flags &= ~file_flags_known;  // the carried bytes are plain
     } else {
       PckEntry added;
       added.path = package_path;

@@ -2,11 +2,14 @@
 // commands and one test script per scenario (the first argument).
 //   calls   the global object, the policy, calls and their answers, the
 //           call key, the window's size; pauses once for outside checks
-//   window  maximise and restore round trip (needs a window manager)
+//   window  maximise and restore, by call and by a double click on the drag
+//           region, and a resize from the border (needs a window manager)
+//   dialog  the file-open dialog: a choice, a cancel, refused filters
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -16,9 +19,17 @@
 
 namespace {
 
-constexpr const char* calls_script = R"js(
-(async () => {
-  const t = window.__vsiTest, shell = window.__vsiShell, j = JSON.stringify;
+// One scenario's statements as an async function, with `t` (__vsiTest),
+// `shell` (__vsiShell) and `j` (JSON.stringify) in scope; it finishes the
+// run at its end, and an error is reported and finishes it too.
+std::string scenario_script(std::string_view body) {
+  return std::string("(async () => {\n  const t = window.__vsiTest, shell = window.__vsiShell, j = JSON.stringify;\n") +
+         std::string(body) +
+         "  await t.finish();\n})().catch((error) => window.__vsiTest.report('script-error', String(error))"
+         ".then(() => window.__vsiTest.finish()));\n";
+}
+
+constexpr const char* calls_body = R"js(
   await t.report('page-script-saw', j(window.probeAtPageScript));
   const color = (id) => getComputedStyle(document.getElementById(id)).color;
   await t.report('policy', j({
@@ -52,13 +63,9 @@ constexpr const char* calls_script = R"js(
   await t.report('size', j({ width: window.innerWidth, height: window.innerHeight }));
   await t.report('maximized', j(await t.settle(shell.window.isMaximized())));
   await t.pause();
-  await t.finish();
-})().catch((error) => window.__vsiTest.report('script-error', String(error)).then(() => window.__vsiTest.finish()));
 )js";
 
-constexpr const char* window_script = R"js(
-(async () => {
-  const t = window.__vsiTest, shell = window.__vsiShell, j = JSON.stringify;
+constexpr const char* window_body = R"js(
   const until = async (want) => {
     for (let i = 0; i < 100; ++i) {
       if (await shell.window.isMaximized() === want) return true;
@@ -73,8 +80,24 @@ constexpr const char* window_script = R"js(
   await t.report('unmaximize', j(await until(false)));
   await t.report('ready-for-double-click');
   await t.report('double-click', j(await until(true)));
-  await t.finish();
-})().catch((error) => window.__vsiTest.report('script-error', String(error)).then(() => window.__vsiTest.finish()));
+  const width = async (done) => {
+    for (let i = 0; i < 100 && !done(window.innerWidth); ++i) await new Promise((resolve) => setTimeout(resolve, 50));
+  };
+  await shell.window.unmaximize();
+  await until(false);
+  await width((w) => w === 800);
+  await t.report('ready-for-border-drag', j({ width: window.innerWidth, height: window.innerHeight }));
+  await width((w) => w >= 900);
+  await t.report('border-drag', j({ width: window.innerWidth, height: window.innerHeight }));
+)js";
+
+constexpr const char* dialog_body = R"js(
+  const options = { filters: [{ name: 'Executable', extensions: ['exe'] }], multiple: false };
+  await t.report('dialog-to-choose');
+  await t.report('chosen', j(await t.settle(shell.dialog.open(options))));
+  await t.report('dialog-to-cancel');
+  await t.report('cancelled', j(await t.settle(shell.dialog.open(options))));
+  await t.report('bad-filters', j(await t.settle(shell.dialog.open({ filters: [{ name: 'x', extensions: ['*'] }] }))));
 )js";
 
 // Fake commands; anything else goes to the real bridge.
@@ -110,9 +133,11 @@ int main(int argc, char** argv) {
   host.commands = probe_commands;
   host.window_icon = vsi::WindowIcon{probe_icon(), 32, 32};
   if (scenario == "calls") {
-    host.scripts = {calls_script};
+    host.scripts = {scenario_script(calls_body)};
   } else if (scenario == "window") {
-    host.scripts = {window_script};
+    host.scripts = {scenario_script(window_body)};
+  } else if (scenario == "dialog") {
+    host.scripts = {scenario_script(dialog_body)};
   } else {
     std::fprintf(stderr, "unknown scenario %s\n", scenario.c_str());
     return 2;

@@ -133,8 +133,8 @@ TEST_F(ShellUnderX, ServesThePageAndAnswersItsCalls) {
   // Calls are answered one at a time, in order.
   EXPECT_EQ(reported_json(run, "order"), json::parse(R"(["slow","quick"])"));
 
-  EXPECT_EQ(reported_json(run, "open-file-url")["type"], "string");
-  EXPECT_EQ(reported_json(run, "open-script-url")["type"], "string");
+  EXPECT_EQ(reported_json(run, "open-file-url").value("type", ""), "string");
+  EXPECT_EQ(reported_json(run, "open-script-url").value("type", ""), "string");
   EXPECT_EQ(reported_json(run, "frame"), json::parse(R"({"shell":"undefined"})"));
   EXPECT_EQ(reported_json(run, "size"), json::parse(R"({"width":800,"height":550})"));
   EXPECT_EQ(reported_json(run, "maximized"), json::parse(R"({"resolved":false})"));
@@ -178,15 +178,33 @@ class WindowManager {
   pid_t pid_ = -1;
 };
 
-TEST_F(ShellUnderX, MaximisesAndRestoresTheWindow) {
-  WindowManager manager;
-  ASSERT_TRUE(WindowManager::running()) << "openbox did not start";
+// The tests that need a window manager share one.
+class ShellUnderWindowManager : public ShellUnderX {
+ protected:
+  static void SetUpTestSuite() { manager_ = new WindowManager; }
+  static void TearDownTestSuite() {
+    delete manager_;
+    manager_ = nullptr;
+  }
+  void SetUp() override {
+    ShellUnderX::SetUp();
+    ASSERT_TRUE(WindowManager::running()) << "openbox did not start";
+  }
+  static WindowManager* manager_;
+};
+WindowManager* ShellUnderWindowManager::manager_ = nullptr;
+
+TEST_F(ShellUnderWindowManager, MaximisesAndRestoresTheWindow) {
   HostProcessOptions options = probe("window");
   options.on_line = [](const std::string& line) -> std::optional<std::string> {
+    const std::string window = "xdotool search --name '" + std::string(main_window_title) + "' windowactivate --sync";
     if (line == "ready-for-double-click") {
       // A double click on the drag region (the bar at the top of the page).
-      command_output("xdotool search --name '" + std::string(main_window_title) +
-                     "' windowactivate --sync mousemove --window %1 400 20 click --repeat 2 --delay 80 1");
+      command_output(window + " mousemove --window %1 400 20 click --repeat 2 --delay 80 1");
+    } else if (line.rfind("ready-for-border-drag", 0) == 0) {
+      // A press on the right border, dragged 100 pixels to the right.
+      command_output(window + " mousemove --window %1 798 275 mousedown 1 sleep 0.2 mousemove_relative 50 0 sleep 0.2 "
+                              "mousemove_relative 50 0 sleep 0.2 mouseup 1");
     }
     return std::nullopt;
   };
@@ -197,6 +215,36 @@ TEST_F(ShellUnderX, MaximisesAndRestoresTheWindow) {
   EXPECT_EQ(reported_json(run, "maximize"), json(true));
   EXPECT_EQ(reported_json(run, "unmaximize"), json(true));
   EXPECT_EQ(reported_json(run, "double-click"), json(true));
+  EXPECT_EQ(reported_json(run, "border-drag"), json::parse(R"({"width":900,"height":550})"));
+}
+
+TEST_F(ShellUnderWindowManager, FileDialogGivesTheChosenPathOrNull) {
+  const fs::path game = root_ / "Game Folder" / "Game.EXE";
+  fs::create_directories(game.parent_path());
+  std::ofstream(game) << "MZ";
+  // The dialog carries the program's name as its title. Once it is active,
+  // keys go to it through XTEST (a command without a window of its own), in
+  // the background, so that the host goes on meanwhile.
+  const auto when_dialog_shows = [](const std::string& keys) {
+    command_output("(xdotool search --sync --onlyvisible --name '^vsi_shell_probe$' windowactivate --sync && sleep 1 && " +
+                   keys + ") >/dev/null 2>&1 &");
+  };
+  HostProcessOptions options = probe("dialog");
+  options.on_line = [&](const std::string& line) -> std::optional<std::string> {
+    if (line == "dialog-to-choose") {
+      when_dialog_shows("xdotool key ctrl+l && sleep 0.3 && xdotool type --delay 10 '" + game.string() +
+                        "' && sleep 0.3 && xdotool key Return");
+    } else if (line == "dialog-to-cancel") {
+      when_dialog_shows("xdotool key Escape");
+    }
+    return std::nullopt;
+  };
+  const HostProcessRun run = run_host_process(options);
+  SCOPED_TRACE(all_output(run));
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(reported_json(run, "chosen"), json({{"resolved", game.string()}}));
+  EXPECT_EQ(reported_json(run, "cancelled"), json({{"resolved", nullptr}}));
+  EXPECT_EQ(reported_json(run, "bad-filters").value("type", ""), "string");
 }
 
 class ProgramStartFailure : public ShellUnderX {};

@@ -1,0 +1,37 @@
+// The installer's shell and page (the real page tables), with answers that
+// find no game, and a script that reports the page's DOMContentLoaded and
+// then holds still while the benchmark measures memory.
+#include "host/shell_test_host.h"
+#include "pages/page_tables.h"
+
+namespace {
+
+constexpr const char* report_script = R"js(
+(async () => {
+  const t = window.__vsiTest;
+  await t.report('dom-content-loaded');
+  if (document.readyState !== 'complete') await new Promise((resolve) => window.addEventListener('load', resolve));
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  await t.pause();
+  await t.finish();
+})();
+)js";
+
+void no_game(vsi::CommandCall call) {
+  if (call.name == "check_exe_exists") {
+    call.resolve(false);
+  } else {
+    call.reject("command " + call.name + " not found");
+  }
+}
+
+}  // namespace
+
+int main() {
+  vsi::ShellTestHost host;
+  host.pages = &vsi::page_tables();
+  host.commands = no_game;
+  host.window_icon = vsi::WindowIcon{vsi::window_icon_rgba(), vsi::window_icon_width, vsi::window_icon_height};
+  host.scripts = {report_script};
+  vsi::run_shell_test_host(std::move(host));
+}

@@ -3,6 +3,8 @@
 // that the next run gives the bytes of a run without faults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "faulty_file_system.h"
 #include "game_fixture.h"
 #include "installer/install_mod.h"
@@ -66,12 +68,6 @@ TEST_P(FaultInjection, EveryOperationFailingInTurn) {
     ++first_after_backup;
   while (temporary_created < log.size() && log[temporary_created].name != "create_truncate") ++temporary_created;
   ASSERT_LT(temporary_created, log.size());
-  // A backup taken by this run is flushed before the rename, with the
-  // backup's failure text.
-  std::size_t backup_flush = log.size();
-  if (!GetParam().backup_taken) {
-    for (backup_flush = 0; log[backup_flush].name != "flush";) ++backup_flush;
-  }
 
   for (std::size_t k = 1; k <= log.size(); ++k) {
     const testing::OperationRecord& op = log[k - 1];
@@ -82,7 +78,9 @@ TEST_P(FaultInjection, EveryOperationFailingInTurn) {
     fs.fail_at = k;
     const CommandResult result = install_mod(fs, game_.executable);
 
-    const bool in_backup_step = (k - 1 < first_after_backup || k - 1 == backup_flush) && op.name != "flush_folder_of";
+    // A backup taken by this run is flushed later, with the backup's text.
+    const bool in_backup_step = (k - 1 < first_after_backup || (op.name == "flush" && op.path == game_.backup)) &&
+                                op.name != "flush_folder_of";
     const std::string error = io_error_text(fs.injected);
     if (op.name == "flush_folder_of") {
       // Only makes the rename last sooner; the game is whole either way.
@@ -100,6 +98,13 @@ TEST_P(FaultInjection, EveryOperationFailingInTurn) {
       EXPECT_EQ(read_file_bytes(game_.backup), original_);
     } else {
       EXPECT_TRUE(!GetParam().backup_taken && op.name == "copy_file");
+    }
+    // Once taken, the backup is flushed however the run ends.
+    const auto flushes_backup = [&](const testing::OperationRecord& r) {
+      return r.name == "flush" && r.path == game_.backup;
+    };
+    if (!GetParam().backup_taken && k > 2) {
+      EXPECT_TRUE(std::any_of(fs.log().begin(), fs.log().end(), flushes_backup));
     }
     if (k - 1 < temporary_created) {
       EXPECT_FALSE(file_exists(game_.temporary));

@@ -7,6 +7,16 @@ bool FaultyFileSystem::strikes(const char* name, const std::string& path) {
   return log_.size() == fail_at;
 }
 
+bool FaultyFileSystem::strikes(const char* name, FileHandle file) {
+  const auto known = paths_.find(file.native);
+  return strikes(name, known == paths_.end() ? std::string() : known->second);
+}
+
+IoResult<FileHandle> FaultyFileSystem::named(IoResult<FileHandle> opened, const std::string& path) {
+  if (opened) paths_[opened->native] = path;
+  return opened;
+}
+
 std::size_t FaultyFileSystem::limited(std::size_t size) const {
   return most_per_transfer != 0 && size > most_per_transfer ? most_per_transfer : size;
 }
@@ -20,47 +30,48 @@ IoStatus FaultyFileSystem::copy_file(const std::string& from, const std::string&
 
 IoResult<FileHandle> FaultyFileSystem::open_read(const std::string& path) {
   if (strikes("open_read", path)) return fail(injected);
-  return inner_.open_read(path);
+  return named(inner_.open_read(path), path);
 }
 
 IoResult<FileHandle> FaultyFileSystem::create_truncate(const std::string& path) {
   if (strikes("create_truncate", path)) return fail(injected);
-  return inner_.create_truncate(path);
+  return named(inner_.create_truncate(path), path);
 }
 
 IoResult<std::uint64_t> FaultyFileSystem::file_length(FileHandle file) {
-  if (strikes("file_length")) return fail(injected);
+  if (strikes("file_length", file)) return fail(injected);
   return inner_.file_length(file);
 }
 
 IoResult<std::uint64_t> FaultyFileSystem::seek(FileHandle file, std::int64_t distance, SeekFrom from) {
-  if (strikes("seek")) return fail(injected);
+  if (strikes("seek", file)) return fail(injected);
   return inner_.seek(file, distance, from);
 }
 
 IoResult<std::size_t> FaultyFileSystem::read(FileHandle file, void* buffer, std::size_t size) {
-  if (strikes("read")) return fail(injected);
+  if (strikes("read", file)) return fail(injected);
   return inner_.read(file, buffer, limited(size));
 }
 
 IoResult<std::size_t> FaultyFileSystem::write(FileHandle file, const void* buffer, std::size_t size) {
-  if (strikes("write")) return fail(injected);
+  if (strikes("write", file)) return fail(injected);
   return inner_.write(file, buffer, limited(size));
 }
 
 IoResult<FileHandle> FaultyFileSystem::duplicate(FileHandle file) {
-  if (strikes("duplicate")) return fail(injected);
-  return inner_.duplicate(file);
+  if (strikes("duplicate", file)) return fail(injected);
+  const auto known = paths_.find(file.native);
+  return named(inner_.duplicate(file), known == paths_.end() ? std::string() : known->second);
 }
 
 IoResult<std::uint64_t> FaultyFileSystem::copy_range(FileHandle from, FileHandle to, std::uint64_t size) {
-  if (strikes("copy_range")) return fail(injected);
+  if (strikes("copy_range", to)) return fail(injected);
   if (!kernel_copy) return std::uint64_t{0};
   return inner_.copy_range(from, to, limited(static_cast<std::size_t>(size)));
 }
 
 IoStatus FaultyFileSystem::flush(FileHandle file) {
-  if (strikes("flush")) return fail(injected);
+  if (strikes("flush", file)) return fail(injected);
   return real_flushes ? inner_.flush(file) : IoStatus(Ok{});
 }
 
@@ -73,7 +84,10 @@ IoStatus FaultyFileSystem::flush_folder_of(const std::string& path) {
   return real_flushes ? inner_.flush_folder_of(path) : IoStatus(Ok{});
 }
 
-void FaultyFileSystem::close(FileHandle file) { inner_.close(file); }
+void FaultyFileSystem::close(FileHandle file) {
+  paths_.erase(file.native);
+  inner_.close(file);
+}
 
 IoStatus FaultyFileSystem::rename_replace(const std::string& from, const std::string& to) {
   if (strikes("rename_replace", to)) return fail(injected);

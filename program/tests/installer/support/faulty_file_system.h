@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace vsi::testing {
 
 struct OperationRecord {
   std::string name;  // "copy_file", "seek", ...
-  std::string path;  // the path it names (the destination for copy and rename), if any
+  std::string path;  // the path it names, or of the file it works on (the destination for copy and rename)
 };
 
 class FaultyFileSystem final : public FileSystem {
@@ -49,11 +50,15 @@ class FaultyFileSystem final : public FileSystem {
 
  private:
   // Records the operation; true when it is the one to fail.
-  bool strikes(const char* name, const std::string& path = {});
+  bool strikes(const char* name, const std::string& path);
+  bool strikes(const char* name, FileHandle file);
+  // Remembers which path a handle that an operation gave out stands for.
+  IoResult<FileHandle> named(IoResult<FileHandle> opened, const std::string& path);
   std::size_t limited(std::size_t size) const;
 
   FileSystem& inner_;
   std::vector<OperationRecord> log_;
+  std::map<std::intptr_t, std::string> paths_;
 };
 
 }  // namespace vsi::testing

@@ -60,6 +60,15 @@ constexpr const char* calls_body = R"js(
     await new Promise((resolve) => frame.addEventListener('load', resolve));
   }
   await t.report('frame', j({ shell: typeof frame.contentWindow.__vsiShell }));
+  // The view stays on the application's page: other addresses and new
+  // windows are refused.
+  const page = window.location.href;
+  window.location.href = 'file:///etc/hostname';
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  window.location.href = 'https://example.org/';
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  const opened = window.open('https://example.org/', '_blank');
+  await t.report('navigation', j({ stayed: window.location.href === page, page, opened: opened !== null }));
   await t.report('size', j({ width: window.innerWidth, height: window.innerHeight }));
   await t.report('maximized', j(await t.settle(shell.window.isMaximized())));
   await t.pause();

@@ -136,6 +136,8 @@ TEST_F(ShellUnderX, ServesThePageAndAnswersItsCalls) {
   EXPECT_EQ(reported_json(run, "open-file-url").value("type", ""), "string");
   EXPECT_EQ(reported_json(run, "open-script-url").value("type", ""), "string");
   EXPECT_EQ(reported_json(run, "frame"), json::parse(R"({"shell":"undefined"})"));
+  EXPECT_EQ(reported_json(run, "navigation"),
+            json::parse(R"({"stayed":true,"page":"vsi://localhost/index.html","opened":false})"));
   EXPECT_EQ(reported_json(run, "size"), json::parse(R"({"width":800,"height":550})"));
   EXPECT_EQ(reported_json(run, "maximized"), json::parse(R"({"resolved":false})"));
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -42,7 +43,7 @@ IoStatus rename_by_handle(const std::wstring& from, const std::wstring& to, DWOR
     CloseHandle(source);
     return fail(os_error(refusal));
   }
-  auto* record = static_cast<RenameInfoEx*>(std::calloc(1, record_size < sizeof(RenameInfoEx) ? sizeof(RenameInfoEx) : record_size));
+  auto* record = static_cast<RenameInfoEx*>(std::calloc(1, std::max(record_size, sizeof(RenameInfoEx))));
   if (record == nullptr) {
     CloseHandle(source);
     return fail(FileError::out_of_memory());

@@ -249,6 +249,23 @@ TEST_F(ShellUnderWindowManager, FileDialogGivesTheChosenPathOrNull) {
   EXPECT_EQ(reported_json(run, "bad-filters").value("type", ""), "string");
 }
 
+TEST_F(ShellUnderWindowManager, ProgramIgnoresItsArgumentsAndEndsWithCode0WhenClosed) {
+  // Once the window shows, the window manager's close command (Alt+F4).
+  const fs::path shown = root_ / "window-shown";
+  command_output("(xdotool search --sync --name '" + std::string(main_window_title) +
+                 "' windowactivate --sync && touch '" + shown.string() +
+                 "' && sleep 1 && xdotool key alt+F4) >/dev/null 2>&1 &");
+  HostProcessOptions options;
+  options.argv = {VSI_PROGRAM, "--display=:4242", "--help", "--gtk-module=none"};
+  options.environment = {{"XDG_DATA_HOME", (root_ / "data").string()}, {"GSETTINGS_BACKEND", "memory"}};
+  const HostProcessRun run = run_host_process(options);
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_TRUE(fs::exists(shown));
+  EXPECT_EQ(run.processes_left, 0);
+  EXPECT_TRUE(fs::is_directory(root_ / "data" / std::string(application_identifier)));
+}
+
 class ProgramStartFailure : public ShellUnderX {};
 
 TEST_F(ProgramStartFailure, NoDisplayEndsWithCode101AndTheReport) {

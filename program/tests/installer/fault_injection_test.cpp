@@ -106,6 +106,9 @@ TEST_P(FaultInjection, EveryOperationFailingInTurn) {
     if (!GetParam().backup_taken && k > 2) {
       EXPECT_TRUE(std::any_of(fs.log().begin(), fs.log().end(), flushes_backup));
     }
+    if (op.name == "rename_replace") {
+      EXPECT_EQ(read_file_bytes(game_.temporary), installed_);  // complete, beside the game
+    }
     if (k - 1 < temporary_created) {
       EXPECT_FALSE(file_exists(game_.temporary));
     }

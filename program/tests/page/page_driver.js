@@ -43,6 +43,13 @@
   const box = (selector) => $(selector).getBoundingClientRect();
   const style = (selector) => getComputedStyle($(selector));
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  // Runs every transition and animation to its end: what they lead to is
+  // checked, not how long the engine's clock takes to get there.
+  const settle = () => document.getAnimations().forEach((animation) => animation.finish());
+  const colourOf = (selector) => {
+    settle();
+    return style(selector).color;
+  };
 
   async function waitFor(condition, what, ms = 8000) {
     const end = Date.now() + ms;
@@ -149,7 +156,9 @@
     expectState({ mainShown: false, successShown: true }, "installed");
     expectEqual(style("#success-view").flexDirection, "column", "the success view's direction");
     expectTrue(!document.body.innerText.includes(TEXT.installed), "the command's success text is shown");
-    await waitFor(() => style(".success-card").opacity === "1", "the success card's entry");
+    expectEqual([style("#success-view .logo").animationName, style(".success-card").animationName],
+                ["fadeInDown", "scaleIn"], "the success view's entry animations");
+    settle();
     expectClearOfFooter(".success-card", "the success card");
     expectNoOverflow([".success-title", ".success-desc", "#btn-exit-success", ".credits"]);
   }
@@ -189,7 +198,13 @@
       // The page's script ran (its digest was admitted) and its style applies (its nonce was admitted).
       expectEqual(style("#success-view").display, "none", "the success view at first");
       expectEqual(style("#app-wrapper").borderTopLeftRadius, "15px", "the frame's corners");
+      expectTrue(/^[0-9]+$/.test($("style").nonce), "the style block's nonce is " + show($("style").nonce));
       // No inline handlers or style attributes: the served policy refuses them.
+      const probe = document.createElement("div");
+      probe.setAttribute("style", "width: 123px");
+      document.body.appendChild(probe);
+      expectTrue(getComputedStyle(probe).width !== "123px", "the served policy admits a style attribute");
+      probe.remove();
       for (const element of document.querySelectorAll("*")) {
         for (const attribute of element.attributes) {
           expectTrue(!attribute.name.startsWith("on") && attribute.name !== "style",
@@ -208,7 +223,7 @@
       await startFound();
       expectState({ path: DEFAULT_PATH, statusClass: "status-text found", installDisabled: false,
                     installLabel: TEXT.install }, "found");
-      await waitFor(() => style("#status").color === SUCCESS_RGB, "the found colour");
+      expectEqual(colourOf("#status"), SUCCESS_RGB, "the found colour");
     },
 
     async start_not_found() {
@@ -216,7 +231,7 @@
       await statusShows(TEXT.notFound);
       expectState({ path: DEFAULT_PATH, statusClass: "status-text", installDisabled: true,
                     installLabel: TEXT.install }, "not found");
-      await waitFor(() => style("#status").color === WARNING_RGB, "the warning colour");
+      expectEqual(colourOf("#status"), WARNING_RGB, "the warning colour");
       await expectInstallRefused("not found");
     },
 
@@ -261,7 +276,7 @@
       expectState({ path: DEFAULT_PATH, status: "خطأ: " + failureText, statusClass: "status-text",
                     installDisabled: false, installLabel: TEXT.retry }, "install failed");
       expectEqual($("#status").children.length, 0, "elements made from the failure text");
-      await waitFor(() => style("#status").color === WARNING_RGB, "the warning colour after a failure");
+      expectEqual(colourOf("#status"), WARNING_RGB, "the warning colour after a failure");
       await installSucceeds(DEFAULT_PATH, "the retry's arguments");
     },
 
@@ -301,11 +316,14 @@
       $("#btn-maximize").click();
       await waitFor(() => frame.classList.contains("maximized"), "the maximised class after the button");
       expectEqual((await host("window", { action: "state" })).maximized, true, "the window after the button");
-      await waitFor(() => style("#app-wrapper").borderTopLeftRadius === "0px", "square corners");
+      expectEqual(style("#app-wrapper").transitionDuration, "0.2s", "the corners' transition");
+      settle();
+      expectEqual(style("#app-wrapper").borderTopLeftRadius, "0px", "the maximised frame's corners");
       $("#btn-maximize").click();
       await waitFor(() => !frame.classList.contains("maximized"), "no maximised class after the second press");
       expectEqual((await host("window", { action: "state" })).maximized, false, "the window after the second press");
-      await waitFor(() => style("#app-wrapper").borderTopLeftRadius === "15px", "round corners");
+      settle();
+      expectEqual(style("#app-wrapper").borderTopLeftRadius, "15px", "the restored frame's corners");
       // Maximised and restored from outside the page (the title bar's double click, the window manager).
       await host("window", { action: "maximize" });
       await waitFor(() => frame.classList.contains("maximized"), "the maximised class after an outside maximise");
@@ -315,8 +333,9 @@
 
     async layout() {
       await startFound();
-      await waitFor(() => style(".main-card").opacity === "1" && style("#main-view .logo").opacity === "1",
-                    "the entry animations");
+      expectEqual([style("#main-view .logo").animationName, style(".main-card").animationName],
+                  ["fadeInDown", "scaleIn"], "the main view's entry animations");
+      settle();
       expectEqual([window.innerWidth, window.innerHeight], [800, 550], "the window's size");
 
       // Title bar: the buttons at the physical right end, close in the top-right corner.
@@ -397,6 +416,6 @@
 
   run().then(
     () => host("done", { failures }),
-    (error) => host("done", { failures: failures.concat([String(error && error.stack ? error.stack : error)]) }),
+    (error) => host("done", { failures: failures.concat([String(error) + (error && error.stack ? "\n" + error.stack : "")]) }),
   );
 })();

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
 
   // Rounds of: two copies, a first run (no backup yet), a second run; then
   // the backup goes back into the game's place for the next round.
-  std::vector<double> copies, first_runs, second_runs;
+  std::vector<double> copies, durable_copies, first_runs, second_runs;
   bool copied = true;
   vsi::CommandResult first, second;
   for (int round = 0; round < options.rounds; ++round) {
@@ -91,6 +91,9 @@ int main(int argc, char** argv) {
     const auto copies_start = Clock::now();
     copied = copied && cp(game, (folder / "copy1").string()) && cp(game, (folder / "copy2").string());
     copies.push_back(seconds_since(copies_start));
+    // The same copies made to last, as install_mod's flushes make its files.
+    sync();
+    durable_copies.push_back(seconds_since(copies_start));
     std::filesystem::remove(folder / "copy1");
     std::filesystem::remove(folder / "copy2");
     sync();
@@ -117,7 +120,8 @@ int main(int argc, char** argv) {
 
   const double copy_time = median(copies);
   std::printf("file: %.1f MB; medians of %zu rounds\n", game_mb, copies.size());
-  std::printf("two copies with cp: %.3f s%s\n", copy_time, copied ? "" : " (cp failed)");
+  std::printf("two copies with cp: %.3f s%s; with a sync after them: %.3f s\n", copy_time,
+              copied ? "" : " (cp failed)", median(durable_copies));
   std::printf("install_mod, first run: %.3f s (%.2f x the two copies)%s\n", median(first_runs),
               median(first_runs) / copy_time, first.success ? "" : (" FAILED: " + first.text).c_str());
   std::printf("install_mod, second run: %.3f s (%.2f x the two copies)%s\n", median(second_runs),

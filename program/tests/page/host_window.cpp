@@ -1,5 +1,6 @@
 #include "host_window.h"
 
+#include <initializer_list>
 #include <memory>
 #include <utility>
 
@@ -26,6 +27,13 @@ bool filter_takes(GtkFileFilter* filter, const char* name) {
   return gtk_file_filter_filter(filter, &info);
 }
 
+bool filter_takes_any(GtkFileFilter* filter, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    if (filter_takes(filter, name)) return true;
+  }
+  return false;
+}
+
 nlohmann::json describe_dialog(GtkFileChooser* chooser) {
   nlohmann::json filters = nlohmann::json::array();
   GSList* list = gtk_file_chooser_list_filters(chooser);
@@ -34,7 +42,8 @@ nlohmann::json describe_dialog(GtkFileChooser* chooser) {
     const char* name = gtk_file_filter_get_name(filter);
     filters.push_back({{"name", name != nullptr ? name : ""},
                        {"takesExe", filter_takes(filter, "Game.EXE") && filter_takes(filter, "game.exe")},
-                       {"takesOther", filter_takes(filter, "game.txt") || filter_takes(filter, "gameexe")}});
+                       {"takesOther", filter_takes_any(filter, {"game.txt", "game.bat", "game.com", "gameexe",
+                                                                "game.exe.txt", "game"})}});
   }
   g_slist_free(list);
   const GtkFileChooserAction action = gtk_file_chooser_get_action(chooser);

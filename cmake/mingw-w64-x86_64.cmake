@@ -1,7 +1,8 @@
 # Cross build of the Windows program with mingw-w64 (x86_64, POSIX threads).
 #   cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-#         -DVSI_HOST_TOOLS_DIR=build/linux/tools/embed
-# Tests run under wine in a prefix of the build folder's own.
+#         -DVSI_HOST_TOOLS_DIR=build/linux/tools/embed -DVSI_BROTLI_SOURCE_DIR=<Debian brotli source>
+# tools/test/windows.sh does all of it. Tests run under wine in a prefix of
+# the build folder's own.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

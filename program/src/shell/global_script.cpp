@@ -56,6 +56,15 @@ constexpr std::string_view script_body = R"js(
     value: facilities, writable: false, enumerable: false, configurable: false,
   });
 
+  // Nothing dropped on the window is opened in it (a file, a link, the
+  // page's own pictures): unless the page takes a drop itself, the drop is
+  // refused.
+  const refuseDrop = (event) => {
+    if (!event.defaultPrevented) event.preventDefault();
+  };
+  window.addEventListener('dragover', refuseDrop);
+  window.addEventListener('drop', refuseDrop);
+
   // A left press on an element that itself carries the attribute moves the
   // window; the second press of a double click maximises or restores it.
   window.addEventListener('mousedown', (event) => {

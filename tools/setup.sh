@@ -4,7 +4,11 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 mapfile -t packages < <(grep -v '^\s*#' "$here/debian-packages.txt" | grep -v '^\s*$')
 missing=()
-for p in "${packages[@]}"; do
+for line in "${packages[@]}"; do
+  read -r p extra <<<"$line"
+  if [[ "$extra" == command=* ]] && command -v "${extra#command=}" >/dev/null 2>&1; then
+    continue
+  fi
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi

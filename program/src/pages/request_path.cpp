@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "pages/percent_decode.h"
-#include "pages/utf8_lossy.h"
+#include "common/utf8_lossy.h"
 
 namespace vsi {
 namespace {

@@ -6,7 +6,7 @@
 #include "pages/content_type.h"
 #include "pages/page_lookup.h"
 #include "pages/request_path.h"
-#include "pages/utf8_lossy.h"
+#include "common/utf8_lossy.h"
 
 namespace vsi {
 namespace {

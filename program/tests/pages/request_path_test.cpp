@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "pages/content_type.h"
-#include "pages/utf8_lossy.h"
+#include "common/utf8_lossy.h"
 
 namespace vsi {
 namespace {

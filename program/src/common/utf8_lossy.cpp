@@ -1,4 +1,4 @@
-#include "pages/utf8_lossy.h"
+#include "common/utf8_lossy.h"
 
 #include <cstddef>
 

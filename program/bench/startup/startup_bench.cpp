@@ -1,9 +1,13 @@
 // Start-up benchmark (run under Xvfb, not a test):
-//   xvfb-run -a -s "-screen 0 1280x1024x24" <build>/program/bench/startup/vsi_startup_bench [runs]
-// For each run: the time from starting the process to the page's
-// DOMContentLoaded (the document-end script reports it right then), and the
+//   xvfb-run -a -s "-screen 0 1280x1024x24" <build>/program/bench/startup/vsi_startup_bench [rounds]
+// Each round starts a bare web view window (bare_window.c, the web engine's
+// own floor) and the installer's shell with its page, one after the other,
+// the first of the two alternating, so that the load of a shared machine
+// falls on both alike. For each: the time from starting the process to the
+// page's first contentful paint and to its DOMContentLoaded, and the
 // proportional set size (PSS) of the process with its web engine processes
-// once the page has loaded. Prints every run and the medians.
+// once the page has been shown for a second. Prints every round, the
+// medians and the medians of the rounds' ratios (installer / bare window).
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,15 +17,32 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "host/host_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+
+struct Window {
+  const char* name;
+  const char* program;
+};
+
+constexpr Window bare_window{"bare window", VSI_STARTUP_BARE_WINDOW};
+constexpr Window installer{"installer", VSI_STARTUP_HOST};
+
+struct Sample {
+  double paint_s = 0;
+  double loaded_s = 0;
+  double pss_mib = 0;
+  std::map<std::string, double> pss_mib_by_process;  // by the process's command name
+};
 
 // Parent of every process, from /proc.
 std::map<int, int> parents() {
@@ -39,6 +60,13 @@ std::map<int, int> parents() {
   return result;
 }
 
+std::string command_name(int pid) {
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
+}
+
 long pss_kib(int pid) {
   std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
   for (std::string line; std::getline(rollup, line);) {
@@ -47,15 +75,15 @@ long pss_kib(int pid) {
   return 0;
 }
 
-// PSS of every descendant of this benchmark (the host and its engine
-// processes), in KiB.
-long descendants_pss_kib() {
+// PSS of every descendant of this benchmark (the window's process and its
+// engine processes), in KiB, by command name.
+std::map<std::string, long> descendants_pss_kib() {
   const auto parent_of = parents();
-  long total = 0;
+  std::map<std::string, long> total;
   for (const auto& [pid, parent] : parent_of) {
     for (int up = parent; up > 1;) {
       if (up == ::getpid()) {
-        total += pss_kib(pid);
+        total[command_name(pid)] += pss_kib(pid);
         break;
       }
       const auto next = parent_of.find(up);
@@ -65,39 +93,110 @@ long descendants_pss_kib() {
   return total;
 }
 
+double epoch_ms() {
+  return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// One start of a window, with a data folder of its own that later starts
+// use again (as a player's later starts do).
+std::optional<Sample> start_once(const Window& window, const fs::path& data) {
+  vsi::HostProcessOptions options;
+  options.argv = {window.program};
+  options.environment = {{"XDG_DATA_HOME", data.string()},
+                         {"XDG_CACHE_HOME", (data / "cache").string()},
+                         {"GSETTINGS_BACKEND", "memory"}};
+  std::optional<nlohmann::json> timings;
+  Sample sample;
+  double pss = -1;
+  options.on_line = [&](const std::string& line) -> std::optional<std::string> {
+    if (line.rfind("timings ", 0) == 0) timings = nlohmann::json::parse(line.substr(8), nullptr, false);
+    if (line != "paused") return std::nullopt;
+    pss = 0;
+    for (const auto& [name, kib] : descendants_pss_kib()) {
+      sample.pss_mib_by_process[name] = static_cast<double>(kib) / 1024.0;
+      pss += static_cast<double>(kib) / 1024.0;
+    }
+    return "\n";
+  };
+  const double start = epoch_ms();
+  const auto result = vsi::run_host_process(options);
+  if (result.exit_code != 0 || !timings || !timings->is_object() || pss < 0) {
+    std::fprintf(stderr, "%s failed (exit code %d):\n%s\n", window.name, result.exit_code, result.errors.c_str());
+    return std::nullopt;
+  }
+  sample.paint_s = (timings->value("paint", 0.0) - start) / 1000.0;
+  sample.loaded_s = (timings->value("dom_content_loaded", 0.0) - start) / 1000.0;
+  sample.pss_mib = pss;
+  return sample;
+}
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
+  const std::size_t n = values.size();
+  if (n == 0) return 0;
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::string load_average() {
+  std::ifstream file("/proc/loadavg");
+  std::string one, five, fifteen;
+  file >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+struct Column {
+  std::vector<double> paint, loaded, pss;
+  std::map<std::string, std::vector<double>> pss_by_process;
+  void add(const Sample& s) {
+    paint.push_back(s.paint_s);
+    loaded.push_back(s.loaded_s);
+    pss.push_back(s.pss_mib);
+    for (const auto& [name, mib] : s.pss_mib_by_process) pss_by_process[name].push_back(mib);
+  }
+};
+
+void print_pss_by_process(const char* name, const Column& column) {
+  std::printf("%s PSS by process:", name);
+  for (const auto& [process, mib] : column.pss_by_process) std::printf(" %s %.1f MiB", process.c_str(), median(mib));
+  std::printf("\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
   const fs::path data = fs::temp_directory_path() / ("vsi-startup-bench-" + std::to_string(::getpid()));
-  std::vector<double> seconds, mebibytes;
-  for (int run = 0; run < runs; ++run) {
-    vsi::HostProcessOptions options;
-    options.argv = {VSI_STARTUP_HOST};
-    options.environment = {{"XDG_DATA_HOME", data.string()}, {"GSETTINGS_BACKEND", "memory"}};
-    const auto start = Clock::now();
-    double loaded = -1, pss = -1;
-    options.on_line = [&](const std::string& line) -> std::optional<std::string> {
-      if (line == "dom-content-loaded") loaded = std::chrono::duration<double>(Clock::now() - start).count();
-      if (line != "paused") return std::nullopt;
-      pss = static_cast<double>(descendants_pss_kib()) / 1024.0;
-      return "\n";
-    };
-    const auto result = vsi::run_host_process(options);
-    if (result.exit_code != 0 || loaded < 0 || pss < 0) {
-      std::fprintf(stderr, "run %d failed (exit code %d):\n%s\n", run + 1, result.exit_code, result.errors.c_str());
+  std::printf("load average at the start: %s\n", load_average().c_str());
+  Column bare, program, ratio;
+  // Round 0 makes the data folders and warms the file cache; it is not counted.
+  for (int round = 0; round <= rounds; ++round) {
+    const bool bare_first = round % 2 == 1;
+    std::optional<Sample> b, p;
+    if (bare_first) b = start_once(bare_window, data / "bare");
+    p = start_once(installer, data / "installer");
+    if (!bare_first) b = start_once(bare_window, data / "bare");
+    if (!b || !p) {
+      fs::remove_all(data);
       return 1;
     }
-    std::printf("run %d: DOMContentLoaded after %.3f s, PSS %.1f MiB\n", run + 1, loaded, pss);
-    seconds.push_back(loaded);
-    mebibytes.push_back(pss);
+    if (round == 0) continue;
+    bare.add(*b);
+    program.add(*p);
+    ratio.add(Sample{p->paint_s / b->paint_s, p->loaded_s / b->loaded_s, p->pss_mib / b->pss_mib, {}});
+    std::printf("round %2d: bare window paint %.3f s, DOMContentLoaded %.3f s, PSS %.1f MiB;"
+                " installer paint %.3f s, DOMContentLoaded %.3f s, PSS %.1f MiB\n",
+                round, b->paint_s, b->loaded_s, b->pss_mib, p->paint_s, p->loaded_s, p->pss_mib);
+    std::fflush(stdout);
   }
   fs::remove_all(data);
-  std::printf("median of %d runs: DOMContentLoaded after %.3f s, PSS %.1f MiB\n", runs, median(seconds),
-              median(mebibytes));
+  std::printf("load average at the end: %s\n", load_average().c_str());
+  std::printf("medians of %d rounds     first paint  DOMContentLoaded  PSS\n", rounds);
+  std::printf("bare window               %7.3f s     %7.3f s     %7.1f MiB\n", median(bare.paint),
+              median(bare.loaded), median(bare.pss));
+  std::printf("installer                 %7.3f s     %7.3f s     %7.1f MiB\n", median(program.paint),
+              median(program.loaded), median(program.pss));
+  std::printf("installer / bare window   %7.2f x     %7.2f x     %7.2f x\n", median(ratio.paint),
+              median(ratio.loaded), median(ratio.pss));
+  print_pss_by_process("bare window", bare);
+  print_pss_by_process("installer", program);
 }

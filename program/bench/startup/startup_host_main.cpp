@@ -1,21 +1,21 @@
 // The installer's shell and page (the real page tables), with answers that
-// find no game, and a script that reports the page's DOMContentLoaded and
-// then holds still while the benchmark measures memory.
+// find no game, and a script that reports the page's timings once it has
+// loaded (page_timings.h) and then holds still while the benchmark
+// measures memory.
 #include "host/shell_test_host.h"
+#include "page_timings.h"
 #include "pages/page_tables.h"
 
 namespace {
 
-constexpr const char* report_script = R"js(
-(async () => {
-  const t = window.__vsiTest;
-  await t.report('dom-content-loaded');
-  if (document.readyState !== 'complete') await new Promise((resolve) => window.addEventListener('load', resolve));
-  await new Promise((resolve) => setTimeout(resolve, 1000));
-  await t.pause();
-  await t.finish();
-})();
-)js";
+constexpr const char* report_script = "(async () => {"
+    "  const t = window.__vsiTest;"
+    "  if (document.readyState !== 'complete') await new Promise((resolve) => addEventListener('load', resolve));"
+    "  const timings = await (async () => {" VSI_PAGE_TIMINGS_BODY "})();"
+    "  await t.report('timings', timings);"
+    "  await t.pause();"
+    "  await t.finish();"
+    "})();";
 
 void no_game(vsi::CommandCall call) {
   if (call.name == "check_exe_exists") {

@@ -44,7 +44,17 @@ Result<std::string, std::string> engine_data_folder(const std::string& identifie
   return folder;
 }
 
+// The web engine composites the page's layers (the backdrop blurs need it)
+// but paints their content on the CPU. Painting with the GPU keeps a GL
+// context and the GPU painter's texture caches in the web process: for this
+// small, still page that costs about a third of the window's memory (with
+// the software GL of a machine without a GPU) and buys no speed. The engine
+// reads the switch from the environment, which its processes inherit; a
+// value the user set is kept.
+void paint_on_cpu() { g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE); }
+
 void create_web_context(ShellApp& app, const std::string& data_folder) {
+  paint_on_cpu();
   const std::string cache_folder = data_folder + "/cache";
   app.data_manager = webkit_website_data_manager_new("base-data-directory", data_folder.c_str(),
                                                      "base-cache-directory", cache_folder.c_str(), nullptr);

@@ -7,7 +7,9 @@
 // page's first contentful paint and to its DOMContentLoaded, and the
 // proportional set size (PSS) of the process with its web engine processes
 // once the page has been shown for a second. Prints every round, the
-// medians and the medians of the rounds' ratios (installer / bare window).
+// medians and the medians of the rounds' ratios (installer / bare window),
+// and the memory of each kind of process, which shows where a difference
+// lies.
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,7 +43,10 @@ struct Sample {
   double paint_s = 0;
   double loaded_s = 0;
   double pss_mib = 0;
-  std::map<std::string, double> pss_mib_by_process;  // by the process's command name
+  // By the process's command name: PSS, and the anonymous memory (heap,
+  // decoded pictures, painted layers) that does not depend on what other
+  // processes of the machine share with it.
+  std::map<std::string, std::pair<double, double>> mib_by_process;
 };
 
 // Parent of every process, from /proc.
@@ -67,23 +72,28 @@ std::string command_name(int pid) {
   return name;
 }
 
-long pss_kib(int pid) {
+// PSS and anonymous memory of a process, in KiB.
+std::pair<long, long> memory_kib(int pid) {
   std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  std::pair<long, long> kib;
   for (std::string line; std::getline(rollup, line);) {
-    if (line.rfind("Pss:", 0) == 0) return std::atol(line.c_str() + 4);
+    if (line.rfind("Pss:", 0) == 0) kib.first = std::atol(line.c_str() + 4);
+    if (line.rfind("Anonymous:", 0) == 0) kib.second = std::atol(line.c_str() + 10);
   }
-  return 0;
+  return kib;
 }
 
-// PSS of every descendant of this benchmark (the window's process and its
-// engine processes), in KiB, by command name.
-std::map<std::string, long> descendants_pss_kib() {
+// PSS and anonymous memory of every descendant of this benchmark (the
+// window's process and its engine processes), in KiB, by command name.
+std::map<std::string, std::pair<long, long>> descendants_memory_kib() {
   const auto parent_of = parents();
-  std::map<std::string, long> total;
+  std::map<std::string, std::pair<long, long>> total;
   for (const auto& [pid, parent] : parent_of) {
     for (int up = parent; up > 1;) {
       if (up == ::getpid()) {
-        total[command_name(pid)] += pss_kib(pid);
+        const auto [pss, anonymous] = memory_kib(pid);
+        total[command_name(pid)].first += pss;
+        total[command_name(pid)].second += anonymous;
         break;
       }
       const auto next = parent_of.find(up);
@@ -112,9 +122,9 @@ std::optional<Sample> start_once(const Window& window, const fs::path& data) {
     if (line.rfind("timings ", 0) == 0) timings = nlohmann::json::parse(line.substr(8), nullptr, false);
     if (line != "paused") return std::nullopt;
     pss = 0;
-    for (const auto& [name, kib] : descendants_pss_kib()) {
-      sample.pss_mib_by_process[name] = static_cast<double>(kib) / 1024.0;
-      pss += static_cast<double>(kib) / 1024.0;
+    for (const auto& [name, kib] : descendants_memory_kib()) {
+      sample.mib_by_process[name] = {static_cast<double>(kib.first) / 1024.0, static_cast<double>(kib.second) / 1024.0};
+      pss += static_cast<double>(kib.first) / 1024.0;
     }
     return "\n";
   };
@@ -146,18 +156,23 @@ std::string load_average() {
 
 struct Column {
   std::vector<double> paint, loaded, pss;
-  std::map<std::string, std::vector<double>> pss_by_process;
+  std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> by_process;
   void add(const Sample& s) {
     paint.push_back(s.paint_s);
     loaded.push_back(s.loaded_s);
     pss.push_back(s.pss_mib);
-    for (const auto& [name, mib] : s.pss_mib_by_process) pss_by_process[name].push_back(mib);
+    for (const auto& [name, mib] : s.mib_by_process) {
+      by_process[name].first.push_back(mib.first);
+      by_process[name].second.push_back(mib.second);
+    }
   }
 };
 
-void print_pss_by_process(const char* name, const Column& column) {
-  std::printf("%s PSS by process:", name);
-  for (const auto& [process, mib] : column.pss_by_process) std::printf(" %s %.1f MiB", process.c_str(), median(mib));
+void print_by_process(const char* name, const Column& column) {
+  std::printf("%s, median by process (PSS / anonymous):", name);
+  for (const auto& [process, mib] : column.by_process) {
+    std::printf(" %s %.1f / %.1f MiB", process.c_str(), median(mib.first), median(mib.second));
+  }
   std::printf("\n");
 }
 
@@ -197,6 +212,6 @@ int main(int argc, char** argv) {
               median(program.loaded), median(program.pss));
   std::printf("installer / bare window   %7.2f x     %7.2f x     %7.2f x\n", median(ratio.paint),
               median(ratio.loaded), median(ratio.pss));
-  print_pss_by_process("bare window", bare);
-  print_pss_by_process("installer", program);
+  print_by_process("bare window", bare);
+  print_by_process("installer", program);
 }

@@ -25,7 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/host_process.h"
+#include "host_process.h"
 
 namespace {
 

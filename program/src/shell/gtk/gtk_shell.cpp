@@ -47,7 +47,7 @@ Result<std::string, std::string> engine_data_folder(const std::string& identifie
 // The web engine composites the page's layers (the backdrop blurs need it)
 // but paints their content on the CPU. Painting with the GPU keeps a GL
 // context and the GPU painter's texture caches in the web process: for this
-// small, still page that costs about a third of the window's memory (with
+// small, still page that costs about a quarter of the window's memory (with
 // the software GL of a machine without a GPU) and buys no speed. The engine
 // reads the switch from the environment, which its processes inherit; a
 // value the user set is kept.

@@ -27,7 +27,7 @@ HostRun run_host(const std::string& scenario) {
   // of its own (no desktop portal).
   const std::string command = "env HOME='" + home.string() + "' XDG_DATA_HOME='" + home.string() +
                               "/data' XDG_CACHE_HOME='" + home.string() + "/cache' XDG_CONFIG_HOME='" +
-                              home.string() + "/config' GTK_USE_PORTAL=0 NO_AT_BRIDGE=1 '" VSI_PAGE_TEST_HOST "' " +
+                              home.string() + "/config' GTK_USE_PORTAL=0 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory '" VSI_PAGE_TEST_HOST "' " +
                               scenario + " '" VSI_PAGE_DRIVER "' '" + home.string() + "' 2>&1";
   HostRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
@@ -46,6 +46,8 @@ TEST_P(PageInEngine, Scenario) {
   const HostRun run = run_host(GetParam());
   EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_NE(run.output.find("page test passed"), std::string::npos) << run.output;
+  // Nothing the page does (the file dialog included) makes GTK or the engine complain.
+  EXPECT_EQ(run.output.find("CRITICAL"), std::string::npos) << run.output;
 }
 
 // Each name is a scenario of page_driver.js.
@@ -58,10 +60,12 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, PageInEngine,
                              "check_pending_refuses_install",
                              // installing → installed / install failed, retry
                              "install_success", "install_failed_then_retry", "retry_label_stays_after_check",
+                             // a long installation that holds the window; a double click meanwhile
+                             "install_held_double_click", "install_held_double_click_failed",
                              // the file dialog and the window
                              "dialog_cancelled", "maximize_follows_window", "exit_closes_window",
-                             // layout at 800 × 550
-                             "layout", "layout_disabled_button"),
+                             // layout at 800 × 550; the path field with Arabic folder names
+                             "layout", "layout_disabled_button", "path_field_arabic"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

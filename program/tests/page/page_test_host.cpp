@@ -6,10 +6,14 @@
 //
 // Prints "page test passed" and ends with 0 when the scenario passed, else
 // prints what failed and ends with 1 (2 on a time-out).
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +22,7 @@
 #include "main/app_config.h"
 #include "page_calls.h"
 #include "pages/page_tables.h"
+#include "screen_probe.h"
 #include "shell/webview_shell.h"
 
 namespace vsi::page_test {
@@ -29,7 +34,11 @@ struct Host {
   PageCalls page_calls;
   DialogPlan dialog_plan;
   nlohmann::json dialogs_seen = nlohmann::json::array();
+  std::string scenario;
+  std::string folder;     // the scenario's own folder, for game files
   std::string game_file;
+  std::map<std::string, ScreenCapture> captures;
+  std::vector<std::string> failures;  // the host's own, joined to the driver's
   bool close_expected = false;
   std::vector<std::string> failures_before_close;
 };
@@ -41,12 +50,92 @@ struct Host {
   std::_Exit(failures.empty() ? 0 : 1);
 }
 
-std::vector<std::string> failure_list(const nlohmann::json& args) {
+// The driver's failures, then the host's own.
+std::vector<std::string> failure_list(const Host& host, const nlohmann::json& args) {
   std::vector<std::string> failures;
   const auto list = args.find("failures");
-  if (list == args.end() || !list->is_array()) return {"the driver sent no failure list"};
-  for (const auto& failure : *list) failures.push_back(failure.is_string() ? failure.get<std::string>() : failure.dump());
+  if (list == args.end() || !list->is_array()) {
+    failures.push_back("the driver sent no failure list");
+  } else {
+    for (const auto& failure : *list) failures.push_back(failure.is_string() ? failure.get<std::string>() : failure.dump());
+  }
+  failures.insert(failures.end(), host.failures.begin(), host.failures.end());
   return failures;
+}
+
+// The main window's X window and the size of a CSS pixel in its pixels.
+struct MainWindowPixels {
+  unsigned long xid = 0;
+  int scale = 1;
+};
+
+std::optional<MainWindowPixels> main_window_pixels() {
+  GtkWindow* window = find_main_window();
+  if (window == nullptr || gtk_widget_get_window(GTK_WIDGET(window)) == nullptr) return std::nullopt;
+  return MainWindowPixels{x_window_of(window), gtk_widget_get_scale_factor(GTK_WIDGET(window))};
+}
+
+// {x, y, width, height} in CSS pixels of the page (whole pixels inside it).
+ScreenRect window_rect(const nlohmann::json& rect, int scale) {
+  const auto at = [&rect](const char* key) { return rect.value(key, 0.0); };
+  const int left = static_cast<int>(std::ceil(at("x"))), top = static_cast<int>(std::ceil(at("y")));
+  const int right = static_cast<int>(std::floor(at("x") + at("width")));
+  const int bottom = static_cast<int>(std::floor(at("y") + at("height")));
+  return ScreenRect{left * scale, top * scale, (right - left) * scale, (bottom - top) * scale};
+}
+
+// Captures what the window shows in the page's rectangle `rect` under
+// `name`; the capture is also saved for looking at when
+// VSI_PAGE_TEST_CAPTURES names a folder.
+Status<std::string> capture(Host& host, const std::string& name, const nlohmann::json& rect) {
+  const auto window = main_window_pixels();
+  if (!window) return fail(std::string("no window to capture"));
+  auto shot = capture_window(window->xid, window_rect(rect, window->scale));
+  if (!shot) return fail("the window could not be captured at " + rect.dump());
+  if (const char* folder = std::getenv("VSI_PAGE_TEST_CAPTURES")) {
+    save_capture(*shot, std::string(folder) + "/" + host.scenario + "-" + name + ".png");
+  }
+  host.captures[name] = std::move(*shot);
+  return Ok{};
+}
+
+Status<std::string> click(const nlohmann::json& point) {
+  const auto window = main_window_pixels();
+  if (!window) return fail(std::string("no window to click"));
+  const int x = static_cast<int>(point.value("x", 0.0) * window->scale);
+  const int y = static_cast<int>(point.value("y", 0.0) * window->scale);
+  if (!click_window_at(window->xid, x, y)) return fail("no click could be made at " + point.dump());
+  return Ok{};
+}
+
+// {name, ok, value, holdMs, capture: {name, rect}, clicks: [{x, y}]}: when
+// the page calls `name`, capture what the window shows, click the points,
+// hold the event loop for holdMs and then answer.
+HeldAnswer held_answer(Host& host, const nlohmann::json& args) {
+  HeldAnswer answer{args.value("name", ""), args.value("ok", true), args.contains("value") ? args["value"] : nullptr,
+                    args.value("holdMs", 0), nullptr};
+  answer.on_arrival = [&host, args] {
+    if (args.contains("capture")) {
+      const nlohmann::json& wanted = args["capture"];
+      if (auto done = capture(host, wanted.value("name", ""), wanted.value("rect", nlohmann::json::object())); !done) {
+        host.failures.push_back(done.error());
+      }
+    }
+    for (const nlohmann::json& point : args.value("clicks", nlohmann::json::array())) {
+      if (auto done = click(point); !done) host.failures.push_back(done.error());
+    }
+  };
+  return answer;
+}
+
+// A game file under the scenario's folder, in the subfolders `folders`.
+std::string make_game_file(const std::string& folder, const nlohmann::json& folders, const std::string& name) {
+  std::filesystem::path path = std::filesystem::path(folder);
+  for (const nlohmann::json& sub : folders) path /= std::filesystem::path(sub.get<std::string>());
+  std::filesystem::create_directories(path);
+  path /= std::filesystem::path(name);
+  std::ofstream(path, std::ios::binary) << "MZ";
+  return path.string();
 }
 
 // The driver's own commands, named "test.<what>".
@@ -59,7 +148,26 @@ void answer_test_command(Host& host, const std::string& what, const CommandCall&
                                       args.contains("value") ? args["value"] : nlohmann::json());
     answered ? call.resolve(true) : call.reject("no such unanswered call");
   } else if (what == "gameFile") {
-    call.resolve(host.game_file);
+    if (args.contains("folders")) {
+      call.resolve(make_game_file(host.folder, args["folders"], args.value("name", "Vornelka Stiquade.exe")));
+    } else {
+      call.resolve(host.game_file);
+    }
+  } else if (what == "holdAnswer") {
+    host.page_calls.held.push_back(held_answer(host, args));
+    call.resolve(true);
+  } else if (what == "capture") {
+    const std::string name = args.value("name", "");
+    auto done = capture(host, name, args.value("rect", nlohmann::json::object()));
+    done ? call.resolve(contrast(host.captures[name])) : call.reject(done.error());
+  } else if (what == "likeness") {
+    const auto a = host.captures.find(args.value("a", "")), b = host.captures.find(args.value("b", ""));
+    if (a == host.captures.end() || b == host.captures.end()) return call.reject("no such capture");
+    const auto found = likeness(a->second, b->second);
+    found ? call.resolve(*found) : call.reject("the captures differ in size, or one is flat");
+  } else if (what == "click") {
+    auto done = click(args);
+    done ? call.resolve(true) : call.reject(done.error());
   } else if (what == "dialog") {
     answer_next_dialog(DialogPlan{args.value("action", "") == "choose", args.value("path", "")},
                        [&host](nlohmann::json seen) { host.dialogs_seen.push_back(std::move(seen)); });
@@ -75,11 +183,11 @@ void answer_test_command(Host& host, const std::string& what, const CommandCall&
     call.resolve(window_state(window));
   } else if (what == "closing") {
     host.close_expected = true;
-    host.failures_before_close = failure_list(args);
+    host.failures_before_close = failure_list(host, args);
     call.resolve(true);
   } else if (what == "done") {
     call.resolve(true);
-    finish(failure_list(args));
+    finish(failure_list(host, args));
   } else {
     call.reject("the test host has no command test." + what);
   }
@@ -109,12 +217,6 @@ std::string read_text(const char* path) {
   return text.str();
 }
 
-std::string make_game_file(const std::string& folder) {
-  const std::string path = folder + "/Vornelka Stiquade.exe";
-  std::ofstream(path, std::ios::binary) << "MZ";
-  return path;
-}
-
 }  // namespace
 }  // namespace vsi::page_test
 
@@ -132,7 +234,9 @@ int main(int argc, char** argv) {
   }
 
   static Host host;
-  host.game_file = make_game_file(argv[3]);
+  host.scenario = argv[1];
+  host.folder = argv[3];
+  host.game_file = make_game_file(host.folder, nlohmann::json::array(), "Vornelka Stiquade.exe");
 
   ShellBuilder builder = shell_builder();
   register_handler(builder, [](CommandCall call) {

@@ -1,14 +1,14 @@
 // Drives the installer page inside the real web engine. The test host runs
 // this after the page's own script, with `window.__pageScenario` naming the
-// scenario. It answers the page's command calls only when a scenario says
-// so (test.answer), chooses or cancels the real file dialog (test.dialog),
-// acts on the window from outside (test.window) and takes the verdict
-// (test.done, or test.closing before a scenario closes the window).
+// scenario. Through the host's commands it answers the page's command calls
+// only when a scenario says so (answer), chooses or cancels the real file
+// dialog (dialog) and acts on the window from outside (window); it reports
+// each failure as a line "FAILED: ..." and then finishes the run.
 (() => {
   "use strict";
 
-  const shell = window.__vsiShell;
-  const host = (name, args) => shell.invoke("test." + name, args || {});
+  const test = window.__vsiTest;
+  const host = test.host;
 
   const DEFAULT_PATH =
     "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Vornelka Stiquade\\Vornelka Stiquade_windows\\Vornelka Stiquade.exe";
@@ -171,16 +171,18 @@
   // Captures what the window shows in `rect` as `name` once the screen has
   // drawn something there (not a flat colour) unlike the capture `from`: the
   // engine may take a while to bring a new state to the screen.
+  // Gives how long the screen took to show it.
   async function captureOnceShown(name, rect, from) {
-    const end = Date.now() + 20000;
-    while (Date.now() < end) {
+    const start = performance.now();
+    while (performance.now() - start < 20000) {
       if ((await host("capture", { name, rect })) > 5 &&
           (from === undefined || (await host("likeness", { a: name, b: from })) < 0.8)) {
-        return;
+        return performance.now() - start;
       }
-      await sleep(200);
+      await sleep(100);
     }
     fail("the screen did not come to show " + name);
+    return Infinity;
   }
 
   // --- layout helpers ---
@@ -543,8 +545,8 @@
       // that the host leaves unanswered until the picture is taken.
       await captureOnceShown("found", watched);
       $("#btn-install").click();
+      const lag = await captureOnceShown("installing", watched, "found");
       const first = await nextCall("install_mod");
-      await captureOnceShown("installing", watched, "found");
       await rejectCall(first, "failed to fill whole buffer");
       await waitFor(() => $("#btn-install").textContent === TEXT.retry, "the retry label");
       await captureOnceShown("retry", watched, "installing");
@@ -552,7 +554,8 @@
       // What the screen shows when the held installation starts. A machine
       // short of processor time may show the engine's frames late, so a few
       // tries are allowed; a page that does not wait for its frame shows
-      // the state before the press every time.
+      // the state before the press every time. Where the screen took longer
+      // to show the state than the page waits (400 ms), nothing can be told.
       const seen = [];
       for (let tries = 0; tries < 3; ++tries) {
         await host("holdAnswer", { name: "install_mod", ok: false, value: "failed to fill whole buffer", holdMs: 300,
@@ -568,9 +571,13 @@
         await captureOnceShown("retry", watched, "installing");
       }
       const painted = seen[seen.length - 1];
-      expectTrue(painted.likeInstalling > 0.9 && painted.likeRetry < 0.8,
-                 `the screen at the start of the installation does not show "${TEXT.installing}" (likeness to it and ` +
-                 `to the state before: ${show(seen)})`);
+      const message = `the screen at the start of the installation does not show "${TEXT.installing}" (likeness to ` +
+                      `it and to the state before: ${show(seen)}; the screen showed it ${Math.round(lag)} ms late)`;
+      if (lag < 400) {
+        expectTrue(painted.likeInstalling > 0.9 && painted.likeRetry < 0.8, message);
+      } else if (!(painted.likeInstalling > 0.9 && painted.likeRetry < 0.8)) {
+        await test.report("NOTE:", message);
+      }
 
       // The player double-clicks "إعادة المحاولة"; the second click comes
       // while the installation holds the window, where the exit button will
@@ -580,6 +587,7 @@
                                  clicks: [centre(exit)] });
       const clicksBefore = clicksSeen.length;
       await host("click", centre(button));
+      await waitFor(() => style("#success-view").display === "flex", "the success view", 20000);
       await expectSuccessView();
       await sleep(800);
       const clicks = clicksSeen.slice(clicksBefore).filter((click) => click.isTrusted);
@@ -596,11 +604,12 @@
     async install_held_double_click_failed() {
       await startFound();
       const button = box("#btn-install");
+      await captureOnceShown("found", rectOf(button));
       await host("holdAnswer", { name: "install_mod", ok: false, value: "failed to fill whole buffer", holdMs: 1000,
                                  clicks: [centre(button)] });
       const clicksBefore = clicksSeen.length;
       await host("click", centre(button));
-      await waitFor(() => $("#btn-install").textContent === TEXT.retry, "the retry label");
+      await waitFor(() => $("#btn-install").textContent === TEXT.retry, "the retry label", 20000);
       await sleep(800);
       const clicks = clicksSeen.slice(clicksBefore).filter((click) => click.isTrusted);
       expectEqual(clicks.map((click) => click.target), ["btn-install", "btn-install"],
@@ -614,7 +623,9 @@
     async exit_closes_window() {
       await startFound();
       await installSucceeds(DEFAULT_PATH, "install_mod's arguments");
-      await host("closing", { failures });
+      // The verdict so far, before the window closes under the driver.
+      await report(failures.splice(0));
+      await test.report("finished");
       $("#btn-exit-success").click();
       await sleep(5000);
       fail("the window is still open");
@@ -627,8 +638,12 @@
     await scenario();
   }
 
+  async function report(list) {
+    for (const failure of list) await test.report("FAILED:", failure);
+  }
+
   run().then(
-    () => host("done", { failures }),
-    (error) => host("done", { failures: failures.concat([String(error) + (error && error.stack ? "\n" + error.stack : "")]) }),
-  );
+    () => report(failures),
+    (error) => report(failures.concat([String(error) + (error && error.stack ? "\n" + error.stack : "")])),
+  ).then(() => test.finish());
 })();

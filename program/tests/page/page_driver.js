@@ -1,9 +1,12 @@
 // Drives the installer page inside the real web engine. The test host runs
 // this after the page's own script, with `window.__pageScenario` naming the
 // scenario. Through the host's commands it answers the page's command calls
-// only when a scenario says so (answer), chooses or cancels the real file
-// dialog (dialog) and acts on the window from outside (window); it reports
-// each failure as a line "FAILED: ..." and then finishes the run.
+// only when a scenario says so (answer), or readies an answer that holds the
+// event loop from the call's arrival as the real install does (holdAnswer),
+// chooses or cancels the real file dialog (dialog), acts on the window from
+// outside (window), looks at what the screen shows (capture, likeness) and
+// clicks it (click); it reports each failure as a line "FAILED: ..." and
+// then finishes the run.
 (() => {
   "use strict";
 

@@ -4,6 +4,8 @@
 #include <memory>
 #include <utility>
 
+#include <gdk/gdkx.h>
+
 namespace vsi::page_test {
 namespace {
 
@@ -47,7 +49,9 @@ nlohmann::json describe_dialog(GtkFileChooser* chooser) {
   }
   g_slist_free(list);
   const GtkFileChooserAction action = gtk_file_chooser_get_action(chooser);
-  return {{"filters", filters},
+  const char* title = gtk_window_get_title(GTK_WINDOW(chooser));
+  return {{"title", title != nullptr ? title : ""},
+          {"filters", filters},
           {"multiple", static_cast<bool>(gtk_file_chooser_get_select_multiple(chooser))},
           {"action", action == GTK_FILE_CHOOSER_ACTION_OPEN ? "open" : "other"}};
 }
@@ -94,6 +98,10 @@ GtkWindow* find_main_window() {
   return find_toplevel([](GtkWindow* window) {
     return gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL && !GTK_IS_DIALOG(window);
   });
+}
+
+unsigned long x_window_of(GtkWindow* window) {
+  return gdk_x11_window_get_xid(gtk_widget_get_window(GTK_WIDGET(window)));
 }
 
 nlohmann::json window_state(GtkWindow* window) {

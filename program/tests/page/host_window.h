@@ -14,6 +14,9 @@ namespace vsi::page_test {
 // The shell's top-level window (not a dialog); null when there is none.
 GtkWindow* find_main_window();
 
+// The X window of a realised GTK window.
+unsigned long x_window_of(GtkWindow* window);
+
 // {maximized, width, height}
 nlohmann::json window_state(GtkWindow* window);
 
@@ -23,8 +26,8 @@ struct DialogPlan {
 };
 
 // Waits for the next file-open dialog, hands `seen` what it offers
-// ({filters: [{name, takesExe, takesOther}], multiple, action}) and then
-// chooses the plan's file or cancels.
+// ({title, filters: [{name, takesExe, takesOther}], multiple, action}) and
+// then chooses the plan's file or cancels.
 void answer_next_dialog(DialogPlan plan, std::function<void(nlohmann::json)> seen);
 
 }  // namespace vsi::page_test

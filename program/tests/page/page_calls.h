@@ -1,5 +1,6 @@
 // The test host's record of the page's command calls: every call is kept,
-// and none is answered until the driver script says how.
+// and none is answered until the driver script says how, unless an answer
+// was held ready for it.
 #pragma once
 
 #include <functional>
@@ -21,8 +22,20 @@ struct RecordedCall {
   bool answered = false;
 };
 
+// An answer given inside the call's own dispatch, as the real commands
+// answer: the host's event loop serves nothing from the call's arrival
+// until the answer, `hold_ms` later.
+struct HeldAnswer {
+  std::string name;               // the command it answers, once
+  bool ok = true;
+  nlohmann::json value;
+  int hold_ms = 0;
+  std::function<void()> on_arrival;  // run first, while the loop is held
+};
+
 struct PageCalls {
   std::vector<RecordedCall> calls;
+  std::vector<HeldAnswer> held;  // each used by the first call of its name
   int next_id = 1;
 };
 

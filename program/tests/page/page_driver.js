@@ -1,9 +1,12 @@
 // Drives the installer page inside the real web engine. The test host runs
 // this after the page's own script, with `window.__pageScenario` naming the
 // scenario. Through the host's commands it answers the page's command calls
-// only when a scenario says so (answer), chooses or cancels the real file
-// dialog (dialog) and acts on the window from outside (window); it reports
-// each failure as a line "FAILED: ..." and then finishes the run.
+// only when a scenario says so (answer), or readies an answer that holds the
+// event loop from the call's arrival as the real install does (holdAnswer),
+// chooses or cancels the real file dialog (dialog), acts on the window from
+// outside (window), looks at what the screen shows (capture, likeness) and
+// clicks it (click); it reports each failure as a line "FAILED: ..." and
+// then finishes the run.
 (() => {
   "use strict";
 
@@ -61,10 +64,14 @@
     }
   }
 
+  // The path field's text as the player reads it: without the marks of
+  // direction that only order it on screen.
+  const fieldPath = () => $("#exe-path").value.replace(/[\u200e\u2066\u2069]/g, "");
+
   // The whole state of the main view, as the page's script keeps it.
   function pageState() {
     return {
-      path: $("#exe-path").value,
+      path: fieldPath(),
       status: $("#status").textContent,
       statusClass: $("#status").className,
       installDisabled: $("#btn-install").disabled,
@@ -121,7 +128,7 @@
     expectState({ status: "", statusClass: "status-text found", installDisabled: true,
                   installLabel: TEXT.installing }, "installing");
     const call = await nextCall("install_mod");
-    expectEqual(call.args, { originalExe: $("#exe-path").value }, "install_mod's arguments");
+    expectEqual(call.args, { originalExe: fieldPath() }, "install_mod's arguments");
     await rejectCall(call, failureText);
     await waitFor(() => $("#btn-install").textContent === TEXT.retry, "the retry label");
   }
@@ -137,6 +144,7 @@
       return seen.length > before && seen;
     }, "the file dialog");
     const dialog = dialogs[dialogs.length - 1];
+    expectEqual(dialog.title, document.title, "the dialog's title");
     expectEqual(dialog.filters, [{ name: "Executable", takesExe: true, takesOther: false }], "the dialog's filters");
     expectEqual(dialog.multiple, false, "the dialog takes several files");
     expectEqual(dialog.action, "open", "the dialog's kind");
@@ -163,7 +171,96 @@
     expectNoOverflow([".success-title", ".success-desc", "#btn-exit-success", ".credits"]);
   }
 
+  // Captures what the window shows in `rect` as `name` once the screen has
+  // drawn something there (not a flat colour) unlike the capture `from`: the
+  // engine may take a while to bring a new state to the screen.
+  // Gives how long the screen took to show it.
+  async function captureOnceShown(name, rect, from) {
+    const start = performance.now();
+    while (performance.now() - start < 20000) {
+      if ((await host("capture", { name, rect })) > 5 &&
+          (from === undefined || (await host("likeness", { a: name, b: from })) < 0.8)) {
+        return performance.now() - start;
+      }
+      await sleep(100);
+    }
+    fail("the screen did not come to show " + name);
+    return Infinity;
+  }
+
   // --- layout helpers ---
+
+  const centre = (r) => ({ x: r.left + r.width / 2, y: r.top + r.height / 2 });
+  const rectOf = (r) => ({ x: r.left, y: r.top, width: r.width, height: r.height });
+
+  // Where the box of `selector` will stand on the success view, measured
+  // with that view shown for a moment (no frame is drawn meanwhile).
+  function successViewBox(selector) {
+    const main = $("#main-view"), success = $("#success-view");
+    main.style.display = "none";
+    success.style.display = "flex";
+    settle();
+    const found = box(selector);
+    main.style.display = "";
+    success.style.display = "";
+    return found;
+  }
+
+  // Clicks as they reach the page, with the time each was made.
+  const clicksSeen = [];
+  document.addEventListener("click", (event) => {
+    clicksSeen.push({ target: event.target.id, isTrusted: event.isTrusted, at: event.timeStamp,
+                      successShown: style("#success-view").display !== "none" });
+  }, true);
+
+  // The path field's text laid out as the field lays it out (same font,
+  // direction and isolation), so that the place of each character can be
+  // measured: a box for each of `parts`, found in that order in the text.
+  function fieldTextBoxes(parts) {
+    const field = $("#exe-path");
+    const fieldStyle = getComputedStyle(field);
+    const mirror = document.createElement("div");
+    mirror.textContent = field.value;
+    for (const property of ["font", "letterSpacing", "direction", "unicodeBidi", "textAlign"]) {
+      mirror.style[property] = fieldStyle[property];
+    }
+    mirror.style.whiteSpace = "pre";
+    mirror.style.position = "absolute";
+    mirror.style.visibility = "hidden";
+    mirror.style.width = "max-content";
+    document.body.appendChild(mirror);
+    const text = mirror.firstChild;
+    const boxes = [];
+    let from = 0;
+    for (const part of parts) {
+      const at = field.value.indexOf(part, from);
+      if (at < 0) {
+        boxes.push(null);
+        continue;
+      }
+      const range = document.createRange();
+      range.setStart(text, at);
+      range.setEnd(text, at + part.length);
+      const r = range.getBoundingClientRect();
+      boxes.push({ left: r.left - mirror.getBoundingClientRect().left, right: r.right - mirror.getBoundingClientRect().left });
+      from = at + part.length;
+    }
+    const width = mirror.getBoundingClientRect().width;
+    mirror.remove();
+    return { boxes, width };
+  }
+
+  // The stretch of the field's text that the field shows, in the mirror's
+  // coordinates: a right-to-left box shows the end of a text too long for
+  // it, a left-to-right one its start, each moved by the field's scrolling.
+  function shownStretch(textWidth) {
+    const field = $("#exe-path");
+    const fieldStyle = getComputedStyle(field);
+    const inner = field.clientWidth - parseFloat(fieldStyle.paddingLeft) - parseFloat(fieldStyle.paddingRight);
+    if (textWidth <= inner) return { from: 0, to: textWidth, overflows: false };
+    const from = fieldStyle.direction === "rtl" ? textWidth - inner + field.scrollLeft : field.scrollLeft;
+    return { from, to: from + inner, overflows: true };
+  }
 
   function expectClearOfFooter(selector, what) {
     const footer = box(".footer");
@@ -331,6 +428,47 @@
       await waitFor(() => !frame.classList.contains("maximized"), "no maximised class after an outside restore");
     },
 
+    // A path with Arabic folder names, chosen in the dialog: the field shows
+    // its folders in their order and its file name, and the installation
+    // gets the path itself.
+    async path_field_arabic() {
+      await startFound();
+      const cases = [
+        { folders: ["ألعاب", "فورنلكا"], name: "لعبة.exe" },
+        { folders: ["ألعاب ستيم", "مكتبة الألعاب", "فورنلكا ستيكواد", "Vornelka Stiquade_windows", "نسخة ٢"],
+          name: "Vornelka Stiquade.exe" },
+      ];
+      for (const { folders, name } of cases) {
+        const path = await host("gameFile", { folders, name });
+        const what = show(folders.concat([name]).join("/"));
+        await browse("choose", path);
+        const call = await nextCall("check_exe_exists");
+        expectEqual(call.args, { path }, what + ": the chosen path's check");
+        await resolveCall(call, true);
+        await statusShows(TEXT.found);
+        expectEqual(fieldPath(), path, what + ": the field's text");
+
+        const parts = path.split("/").filter((part) => part !== "");
+        const { boxes, width } = fieldTextBoxes(parts);
+        expectTrue(boxes.every((b) => b !== null), what + ": a folder is missing from the field");
+        if (!boxes.every((b) => b !== null)) continue;
+        for (let i = 1; i < parts.length; ++i) {
+          expectTrue(boxes[i - 1].right <= boxes[i].left + 0.5,
+                     `${what}: ${show(parts[i - 1])} does not stand left of ${show(parts[i])}`);
+        }
+        const shown = shownStretch(width);
+        const file = boxes[boxes.length - 1];
+        expectTrue(file.left >= shown.from - 0.5 && file.right <= shown.to + 0.5,
+                   `${what}: the file name (${file.left}-${file.right}) is not within the shown ${shown.from}-${shown.to}`);
+        if (!shown.overflows) {
+          expectNear(boxes[0].left, 0, what + ": a short path's left edge");
+        }
+      }
+      expectTrue(shownStretch(fieldTextBoxes([]).width).overflows, "the long path fits the field: no test of its end");
+      await installSucceeds(await host("gameFile", { folders: cases[1].folders, name: cases[1].name }),
+                            "install_mod gets the path without marks");
+    },
+
     async layout() {
       await startFound();
       expectEqual([style("#main-view .logo").animationName, style(".main-card").animationName],
@@ -366,8 +504,7 @@
       expectTrue(browseButton.right <= field.left, "the browse button stands left of the path field");
       expectNear(field.right, group.right - 7, "the path field's right edge in its group");
       expectNear(browseButton.left, group.left + 7, "the browse button's left edge in its group");
-      expectEqual([style("#exe-path").direction, style("#exe-path").textAlign], ["ltr", "left"],
-                  "the path field's text direction");
+      expectEqual(style("#exe-path").textAlign, "left", "the path field's alignment");
       // The credits read from the right: the translator first.
       expectTrue(box("#link-translator").left > box("#link-publisher").right,
                  "the translator's link stands right of the publishing team's");
@@ -395,6 +532,94 @@
       expectEqual(style("#btn-install").backgroundColor, "rgba(255, 255, 255, 0.05)", "the disabled install button");
       expectEqual(style("#btn-install").cursor, "not-allowed", "the disabled install button's cursor");
       expectNoOverflow(["#status", "#btn-install"]);
+    },
+
+    // A long installation holds the window, as the real one does: the
+    // installing state is on screen from its start, and the second click of
+    // a double click on the install button, which waits meanwhile and lands
+    // on the success card's exit button, leaves the card open.
+    async install_held_double_click() {
+      await startFound();
+      const button = box("#btn-install");
+      const exit = successViewBox("#btn-exit-success");
+      const watched = rectOf(button);
+
+      // The button's look in each state, as references: an installation
+      // that the host leaves unanswered until the picture is taken.
+      await captureOnceShown("found", watched);
+      $("#btn-install").click();
+      const lag = await captureOnceShown("installing", watched, "found");
+      const first = await nextCall("install_mod");
+      await rejectCall(first, "failed to fill whole buffer");
+      await waitFor(() => $("#btn-install").textContent === TEXT.retry, "the retry label");
+      await captureOnceShown("retry", watched, "installing");
+
+      // What the screen shows when the held installation starts. A machine
+      // short of processor time may show the engine's frames late, so a few
+      // tries are allowed; a page that does not wait for its frame shows
+      // the state before the press every time. Where the screen took longer
+      // to show the state than the page waits (400 ms), nothing can be told.
+      const seen = [];
+      for (let tries = 0; tries < 3; ++tries) {
+        await host("holdAnswer", { name: "install_mod", ok: false, value: "failed to fill whole buffer", holdMs: 300,
+                                   capture: { name: "held", rect: watched } });
+        $("#btn-install").click();
+        await waitFor(async () => (await callsNamed("install_mod")).length === tries + 2, "the held installation");
+        await waitFor(() => $("#btn-install").textContent === TEXT.retry && !$("#btn-install").disabled,
+                      "the retry state");
+        const likeInstalling = await host("likeness", { a: "held", b: "installing" });
+        const likeRetry = await host("likeness", { a: "held", b: "retry" });
+        seen.push({ likeInstalling, likeRetry });
+        if (likeInstalling > 0.9 && likeRetry < 0.8) break;
+        await captureOnceShown("retry", watched, "installing");
+      }
+      const painted = seen[seen.length - 1];
+      const message = `the screen at the start of the installation does not show "${TEXT.installing}" (likeness to ` +
+                      `it and to the state before: ${show(seen)}; the screen showed it ${Math.round(lag)} ms late)`;
+      if (lag < 400) {
+        expectTrue(painted.likeInstalling > 0.9 && painted.likeRetry < 0.8, message);
+      } else if (!(painted.likeInstalling > 0.9 && painted.likeRetry < 0.8)) {
+        await test.report("NOTE:", message);
+      }
+
+      // The player double-clicks "إعادة المحاولة"; the second click comes
+      // while the installation holds the window, where the exit button will
+      // stand.
+      const callsBefore = (await callsNamed("install_mod")).length;
+      await host("holdAnswer", { name: "install_mod", ok: true, value: TEXT.installed, holdMs: 1500,
+                                 clicks: [centre(exit)] });
+      const clicksBefore = clicksSeen.length;
+      await host("click", centre(button));
+      await waitFor(() => style("#success-view").display === "flex", "the success view", 20000);
+      await expectSuccessView();
+      await sleep(800);
+      const clicks = clicksSeen.slice(clicksBefore).filter((click) => click.isTrusted);
+      expectEqual(clicks.map((click) => click.target), ["btn-install", "btn-exit-success"],
+                  "the player's clicks as they reached the page");
+      expectTrue(clicks.length === 2 && clicks[1].successShown, "the second click came before the success view");
+      expectEqual((await callsNamed("install_mod")).length, callsBefore + 1, "install_mod calls");
+      expectState({ mainShown: false, successShown: true }, "after the double click");
+    },
+
+    // A failed installation brings back the install button, as
+    // "إعادة المحاولة", under the second click of the double click: it does
+    // not start the installation again.
+    async install_held_double_click_failed() {
+      await startFound();
+      const button = box("#btn-install");
+      await captureOnceShown("found", rectOf(button));
+      await host("holdAnswer", { name: "install_mod", ok: false, value: "failed to fill whole buffer", holdMs: 1000,
+                                 clicks: [centre(button)] });
+      const clicksBefore = clicksSeen.length;
+      await host("click", centre(button));
+      await waitFor(() => $("#btn-install").textContent === TEXT.retry, "the retry label", 20000);
+      await sleep(800);
+      const clicks = clicksSeen.slice(clicksBefore).filter((click) => click.isTrusted);
+      expectEqual(clicks.map((click) => click.target), ["btn-install", "btn-install"],
+                  "the player's clicks as they reached the page");
+      expectEqual((await callsNamed("install_mod")).length, 1, "install_mod calls");
+      expectState({ status: "خطأ: failed to fill whole buffer", installDisabled: false, installLabel: TEXT.retry },
+                  "after the double click");
     },
 
     // "إغلاق المُثبت" closes the window, and with it the program.

@@ -48,6 +48,8 @@ TEST_P(PageInEngine, Scenario) {
   EXPECT_EQ(std::count_if(run.lines.begin(), run.lines.end(),
                           [](const std::string& line) { return line.starts_with("FAILED:"); }),
             0);
+  // Nothing the page does (the file dialog included) makes GTK or the engine complain.
+  EXPECT_EQ(run.errors.find("CRITICAL"), std::string::npos);
 }
 
 // Each name is a scenario of page_driver.js.
@@ -60,10 +62,12 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, PageInEngine,
                              "check_pending_refuses_install",
                              // installing → installed / install failed, retry
                              "install_success", "install_failed_then_retry", "retry_label_stays_after_check",
+                             // a long installation that holds the window; a double click meanwhile
+                             "install_held_double_click", "install_held_double_click_failed",
                              // the file dialog and the window
                              "dialog_cancelled", "maximize_follows_window", "exit_closes_window",
-                             // layout at 800 × 550
-                             "layout", "layout_disabled_button"),
+                             // layout at 800 × 550; the path field with Arabic folder names
+                             "layout", "layout_disabled_button", "path_field_arabic"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

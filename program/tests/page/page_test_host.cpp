@@ -8,9 +8,13 @@
 // The driver reports each failure as a line "FAILED: ..." and then
 // finishes; the host ends as the shell test host does ("finished" and 0, or
 // "timeout" and 124).
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -19,6 +23,7 @@
 #include "host_window.h"
 #include "page_calls.h"
 #include "pages/page_tables.h"
+#include "screen_probe.h"
 
 namespace vsi::page_test {
 namespace {
@@ -26,8 +31,89 @@ namespace {
 struct Host {
   PageCalls page_calls;
   nlohmann::json dialogs_seen = nlohmann::json::array();
+  std::string scenario;
+  std::string folder;  // the scenario's own folder, for game files
   std::string game_file;
+  std::map<std::string, ScreenCapture> captures;
 };
+
+// A failure the host meets where no call can carry it back to the driver.
+void report_failure(const std::string& failure) { std::cout << "FAILED: " << failure << '\n' << std::flush; }
+
+// The main window's X window and the size of a CSS pixel in its pixels.
+struct MainWindowPixels {
+  unsigned long xid = 0;
+  int scale = 1;
+};
+
+std::optional<MainWindowPixels> main_window_pixels() {
+  GtkWindow* window = find_main_window();
+  if (window == nullptr || gtk_widget_get_window(GTK_WIDGET(window)) == nullptr) return std::nullopt;
+  return MainWindowPixels{x_window_of(window), gtk_widget_get_scale_factor(GTK_WIDGET(window))};
+}
+
+// {x, y, width, height} in CSS pixels of the page (whole pixels inside it).
+ScreenRect window_rect(const nlohmann::json& rect, int scale) {
+  const auto at = [&rect](const char* key) { return rect.value(key, 0.0); };
+  const int left = static_cast<int>(std::ceil(at("x"))), top = static_cast<int>(std::ceil(at("y")));
+  const int right = static_cast<int>(std::floor(at("x") + at("width")));
+  const int bottom = static_cast<int>(std::floor(at("y") + at("height")));
+  return ScreenRect{left * scale, top * scale, (right - left) * scale, (bottom - top) * scale};
+}
+
+// Captures what the window shows in the page's rectangle `rect` under
+// `name`; the capture is also saved for looking at when
+// VSI_PAGE_TEST_CAPTURES names a folder.
+Status<std::string> capture(Host& host, const std::string& name, const nlohmann::json& rect) {
+  const auto window = main_window_pixels();
+  if (!window) return fail(std::string("no window to capture"));
+  auto shot = capture_window(window->xid, window_rect(rect, window->scale));
+  if (!shot) return fail("the window could not be captured at " + rect.dump());
+  if (const char* folder = std::getenv("VSI_PAGE_TEST_CAPTURES")) {
+    save_capture(*shot, std::string(folder) + "/" + host.scenario + "-" + name + ".png");
+  }
+  host.captures[name] = std::move(*shot);
+  return Ok{};
+}
+
+Status<std::string> click(const nlohmann::json& point) {
+  const auto window = main_window_pixels();
+  if (!window) return fail(std::string("no window to click"));
+  const int x = static_cast<int>(point.value("x", 0.0) * window->scale);
+  const int y = static_cast<int>(point.value("y", 0.0) * window->scale);
+  if (!click_window_at(window->xid, x, y)) return fail("no click could be made at " + point.dump());
+  return Ok{};
+}
+
+// {name, ok, value, holdMs, capture: {name, rect}, clicks: [{x, y}]}: when
+// the page calls `name`, capture what the window shows, click the points,
+// hold the event loop for holdMs and then answer.
+HeldAnswer held_answer(Host& host, const nlohmann::json& args) {
+  HeldAnswer answer{args.value("name", ""), args.value("ok", true), args.contains("value") ? args["value"] : nullptr,
+                    args.value("holdMs", 0), nullptr};
+  answer.on_arrival = [&host, args] {
+    if (args.contains("capture")) {
+      const nlohmann::json& wanted = args["capture"];
+      if (auto done = capture(host, wanted.value("name", ""), wanted.value("rect", nlohmann::json::object())); !done) {
+        report_failure(done.error());
+      }
+    }
+    for (const nlohmann::json& point : args.value("clicks", nlohmann::json::array())) {
+      if (auto done = click(point); !done) report_failure(done.error());
+    }
+  };
+  return answer;
+}
+
+// A game file under the scenario's folder, in the subfolders `folders`.
+std::string make_game_file(const std::string& folder, const nlohmann::json& folders, const std::string& name) {
+  std::filesystem::path path(folder);
+  for (const nlohmann::json& sub : folders) path /= sub.get<std::string>();
+  std::filesystem::create_directories(path);
+  path /= name;
+  std::ofstream(path, std::ios::binary) << "MZ";
+  return path.string();
+}
 
 // What the driver does from outside the page, by name.
 std::map<std::string, CommandHandler> host_commands(Host& host) {
@@ -41,7 +127,36 @@ std::map<std::string, CommandHandler> host_commands(Host& host) {
                                            args.contains("value") ? args["value"] : nlohmann::json());
          answered ? call.resolve(true) : call.reject("no such unanswered call");
        }},
-      {"gameFile", [&host](CommandCall call) { call.resolve(host.game_file); }},
+      {"gameFile",
+       [&host](CommandCall call) {
+         const nlohmann::json& args = call.arguments;
+         if (!args.contains("folders")) return call.resolve(host.game_file);
+         call.resolve(make_game_file(host.folder, args["folders"], args.value("name", "Vornelka Stiquade.exe")));
+       }},
+      {"holdAnswer",
+       [&host](CommandCall call) {
+         host.page_calls.held.push_back(held_answer(host, call.arguments));
+         call.resolve(true);
+       }},
+      {"capture",
+       [&host](CommandCall call) {
+         const std::string name = call.arguments.value("name", "");
+         auto done = capture(host, name, call.arguments.value("rect", nlohmann::json::object()));
+         done ? call.resolve(contrast(host.captures[name])) : call.reject(done.error());
+       }},
+      {"likeness",
+       [&host](CommandCall call) {
+         const auto a = host.captures.find(call.arguments.value("a", ""));
+         const auto b = host.captures.find(call.arguments.value("b", ""));
+         if (a == host.captures.end() || b == host.captures.end()) return call.reject("no such capture");
+         const auto found = likeness(a->second, b->second);
+         found ? call.resolve(*found) : call.reject("the captures differ in size, or one is flat");
+       }},
+      {"click",
+       [](CommandCall call) {
+         auto done = click(call.arguments);
+         done ? call.resolve(true) : call.reject(done.error());
+       }},
       {"dialog",
        [&host](CommandCall call) {
          const nlohmann::json& args = call.arguments;
@@ -69,12 +184,6 @@ std::string read_text(const char* path) {
   return text.str();
 }
 
-std::string make_game_file(const std::string& folder) {
-  const std::string path = folder + "/Vornelka Stiquade.exe";
-  std::ofstream(path, std::ios::binary) << "MZ";
-  return path;
-}
-
 }  // namespace
 }  // namespace vsi::page_test
 
@@ -92,7 +201,9 @@ int main(int argc, char** argv) {
   }
 
   static Host host;
-  host.game_file = make_game_file(argv[3]);
+  host.scenario = argv[1];
+  host.folder = argv[3];
+  host.game_file = make_game_file(host.folder, nlohmann::json::array(), "Vornelka Stiquade.exe");
 
   ShellTestHost test_host;
   test_host.pages = &page_tables();

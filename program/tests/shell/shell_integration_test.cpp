@@ -185,12 +185,15 @@ TEST_F(ShellUnderWindowManager, FileDialogGivesTheChosenPathOrNull) {
   const fs::path game = root_ / "Game Folder" / "Game.EXE";
   fs::create_directories(game.parent_path());
   std::ofstream(game) << "MZ";
-  // The dialog carries the program's name as its title. Once it is active,
+  // The dialog carries the window's title: it is the visible window of that
+  // name that stands over another (WM_TRANSIENT_FOR). Once it is active,
   // keys go to it through XTEST (a command without a window of its own), in
   // the background, so that the host goes on meanwhile.
   const auto when_dialog_shows = [](const std::string& keys) {
-    command_output("(xdotool search --sync --onlyvisible --name '^vsi_shell_probe$' windowactivate --sync && sleep 1 && " +
-                   keys + ") >/dev/null 2>&1 &");
+    const std::string dialog = "for id in $(xdotool search --onlyvisible --name '^" + std::string(main_window_title) +
+                               "$'); do xprop -id $id WM_TRANSIENT_FOR | grep -q 'window id' && echo $id; done";
+    command_output("(until [ -n \"$(" + dialog + ")\" ]; do sleep 0.1; done && xdotool windowactivate --sync \"$(" +
+                   dialog + " | head -1)\" && sleep 1 && " + keys + ") >/dev/null 2>&1 &");
   };
   HostProcessOptions options = probe("dialog");
   options.on_line = [&](const std::string& line) -> std::optional<std::string> {
@@ -207,6 +210,8 @@ TEST_F(ShellUnderWindowManager, FileDialogGivesTheChosenPathOrNull) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(reported_json(run, "chosen"), json({{"resolved", game.string()}}));
   EXPECT_EQ(reported_json(run, "cancelled"), json({{"resolved", nullptr}}));
+  // Ctrl+L and the typed path make GTK's dialog complain on standard error unless the shell keeps it quiet.
+  EXPECT_EQ(run.errors.find("CRITICAL"), std::string::npos);
   EXPECT_EQ(reported_json(run, "bad-filters").value("type", ""), "string");
 }
 

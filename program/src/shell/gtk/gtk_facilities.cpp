@@ -77,14 +77,40 @@ void on_dialog_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   delete open;
 }
 
+// GTK's own chooser moves the focus to its location entry on Ctrl+L (or a
+// typed "/") a moment before that entry is realized; a key event that comes
+// in between has nothing to go to, and GTK would drop it with a critical
+// warning on standard error. It is dropped here instead.
+gboolean drop_key_without_focus_target(GtkWidget* dialog, GdkEventKey*, gpointer) {
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog));
+  return focus != nullptr && !gtk_widget_get_realized(focus);
+}
+
+// When GTK shows a chooser of its own rather than the desktop portal's, it is
+// the file-chooser dialog that stands over `parent`.
+void guard_own_chooser(GtkWindow* parent) {
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item != nullptr; item = item->next) {
+    GtkWindow* window = GTK_WINDOW(item->data);
+    if (!GTK_IS_FILE_CHOOSER_DIALOG(window) || gtk_window_get_transient_for(window) != parent ||
+        g_object_get_data(G_OBJECT(window), "vsi-key-guard") != nullptr) {
+      continue;
+    }
+    g_object_set_data(G_OBJECT(window), "vsi-key-guard", window);
+    g_signal_connect(window, "key-press-event", G_CALLBACK(drop_key_without_focus_target), nullptr);
+    g_signal_connect(window, "key-release-event", G_CALLBACK(drop_key_without_focus_target), nullptr);
+  }
+  g_list_free(toplevels);
+}
+
 void open_file_dialog(ShellApp& app, const nlohmann::json& options, const CallReply& reply) {
   auto filters = dialog_filters(options);
   if (!filters) {
     reply.reject(filters.error());
     return;
   }
-  GtkFileChooserNative* chooser =
-      gtk_file_chooser_native_new(nullptr, app.window, GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(gtk_window_get_title(app.window), app.window,
+                                                              GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser), FALSE);
   for (const DialogFilter& filter : *filters) {
@@ -96,6 +122,7 @@ void open_file_dialog(ShellApp& app, const nlohmann::json& options, const CallRe
   auto* open = new OpenDialog{chooser, reply};
   g_signal_connect(chooser, "response", G_CALLBACK(on_dialog_response), open);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+  guard_own_chooser(app.window);
 }
 
 void open_in_browser(ShellApp& app, const nlohmann::json& args, const CallReply& reply) {

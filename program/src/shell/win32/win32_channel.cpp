@@ -10,7 +10,6 @@
 #include <string_view>
 #include <utility>
 
-#include "pages/secure_random.h"
 #include "platform/win32/wide_path.h"
 #include "shell/global_script.h"
 #include "shell/win32/error_text.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "pages/secure_random.h"
+#include "platform/secure_random.h"
 #include "platform/win32/wide_path.h"
 #include "shell/shell_build_check.h"
 #include "shell/win32/error_text.h"

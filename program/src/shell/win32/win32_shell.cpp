@@ -7,13 +7,11 @@
 #include <shellscalingapi.h>
 #include <shlobj.h>
 
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
-#include "platform/secure_random.h"
 #include "platform/win32/wide_path.h"
 #include "shell/shell_build_check.h"
 #include "shell/win32/error_text.h"
@@ -21,19 +19,6 @@
 
 namespace vsi {
 namespace {
-
-// 128 random bits in hexadecimal.
-Result<std::string, std::string> make_call_key() {
-  std::string key;
-  for (int i = 0; i < 2; ++i) {
-    const auto bits = secure_random_u64();
-    if (!bits) return fail(std::string("no random bytes could be had from the system"));
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016" PRIx64, *bits);
-    key += hex;
-  }
-  return key;
-}
 
 void become_dpi_aware() {
   // Windows 10 1703 and later; Windows 8.1 knows only the first version.

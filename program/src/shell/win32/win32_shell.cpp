@@ -20,6 +20,10 @@
 namespace vsi {
 namespace {
 
+// Static initialisation of the program runs on the process's main thread,
+// before main.
+const DWORD main_thread_id = GetCurrentThreadId();
+
 void become_dpi_aware() {
   // Windows 10 1703 and later; Windows 8.1 knows only the first version.
   if (!SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
@@ -62,6 +66,11 @@ Result<std::wstring, std::string> engine_data_folder(const std::string& identifi
 }
 
 Status<std::string> build(ShellApp& app) {
+  // The window's messages, the engine's callbacks and the page's calls all
+  // belong to the thread that runs the event loop.
+  if (GetCurrentThreadId() != main_thread_id) {
+    return fail(std::string("the event loop must be created on the process's main thread"));
+  }
   auto key = make_call_key();
   if (!key) return fail(std::move(key).error());
   app.call_key = std::move(key).value();

@@ -16,11 +16,9 @@ struct DialogFilter {
   std::wstring patterns;  // "*.exe;*.pck"; the dialog takes any letter case
 };
 
-// {"filters": [{"name": "Game", "extensions": ["exe", "pck"]}], "multiple": false}
-// gives one filter "Game" with the patterns "*.exe;*.pck"; no "filters"
-// gives none. An extension that is empty or holds a pattern character or a
-// separator is refused (it would widen the filter), as are options of any
-// other shape.
+// The checked options (dialog_options.h) in the dialog's form:
+// {"filters": [{"name": "Game", "extensions": ["exe", "pck"]}]} gives one
+// filter "Game" with the patterns "*.exe;*.pck".
 Result<std::vector<DialogFilter>, std::string> dialog_filters(const nlohmann::json& options);
 
 }  // namespace vsi

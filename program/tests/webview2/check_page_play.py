@@ -16,6 +16,9 @@ from pathlib import Path
 from standin_prefix import IDENTIFIER, ORIGIN, Checks, Prefix, arguments
 
 STYLE_NONCE_PLACEHOLDER = "__VSI_STYLE_NONCE_7f3a9c__"
+# Device pixels, at the 96 DPI these runs have, along the window's edges
+# outside the page where a press resizes the window.
+RESIZE_STRIP = 5
 
 
 def calls(record, name):
@@ -112,6 +115,16 @@ def check_navigation(checks, record):
     checks.equal((popup.get("raised"), popup.get("handled"), popup.get("new_window_set")), (True, True, False),
                  "a new window request is handled without a new window")
     checks.equal(popup.get("windows_after"), popup.get("windows_before"), "no window opened")
+    for label, answer in (("openUrl https", {"ok": True, "value": None}),):
+        checks.equal(step(record, label).get("answer"), answer, label)
+    refused = step(record, "openUrl file").get("answer")
+    checks.expect(isinstance(refused, dict) and refused.get("ok") is False, f"openUrl refuses a file address: {refused}")
+
+
+def check_browser(checks, prefix):
+    """What reached the default browser: the popup's and openUrl's http(s) addresses, nothing else."""
+    got = sorted(prefix.browser_addresses(2))
+    checks.equal(got, ["https://example.com/credits", "https://example.com/popup"], "addresses given to the browser")
 
 
 def check_window_facilities(checks, record):
@@ -132,13 +145,18 @@ def check_window_facilities(checks, record):
         got = state(name, index)
         checks.equal((got.get("zoomed"), got.get("iconic")), (zoomed, iconic),
                      f"IsZoomed, IsIconic after {name} #{index + 1}")
-    # The web view's bounds follow the client area.
+    # The web view's bounds follow the client area: all of it when maximised,
+    # else inside the window's resize strip.
     last_bounds = None
     for line in record:
         if line.get("call") == "ICoreWebView2Controller::put_Bounds":
             last_bounds = line["bounds"]
-        if line.get("step", "").startswith("state after") and not line["state"].get("iconic"):
-            checks.equal(last_bounds, line["state"]["client"], f"controller bounds at '{line['step']}'")
+        state = line.get("state")
+        if line.get("step", "").startswith("state after") and not state.get("iconic"):
+            left, top, right, bottom = state["client"]
+            strip = 0 if state["zoomed"] else RESIZE_STRIP
+            checks.equal(last_bounds, [left + strip, top + strip, right - strip, bottom - strip],
+                         f"controller bounds at '{line['step']}' (client {state['client']})")
 
 
 def check_start(checks, record, road, data_folder, prefix):
@@ -186,6 +204,8 @@ def main():
     checks = Checks()
     try:
         prefix.clear_runtimes()
+        prefix.set_log_pixels(96)
+        prefix.record_browser()
         if options.road == "loader":
             exe = Path(options.loader_road) / "vornelka-arabic-installer.exe"
             prefix.reset_local_app_data()
@@ -216,6 +236,7 @@ def main():
     check_calls(checks, record)
     check_navigation(checks, record)
     check_window_facilities(checks, record)
+    check_browser(checks, prefix)
     closing = next((i for i, line in enumerate(record) if line.get("step") == "closing"), None)
     if checks.expect(closing is not None, "the page closed the window"):
         closed = [line for line in record[closing:] if line.get("call") == "ICoreWebView2Controller::Close"]

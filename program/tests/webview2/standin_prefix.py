@@ -104,6 +104,23 @@ class Prefix:
         user = os.environ.get("USER") or next(p.name for p in users.iterdir() if p.name != "Public")
         return users / user / "AppData" / "Local"
 
+    def record_browser(self):
+        """Makes the system's default browser a recorder of the addresses it
+        is given (wine's winebrowser starts the first of its "Browsers")."""
+        self.browser_record = self.folder / "browser.txt"
+        recorder = Path(__file__).resolve().parent / "record_url.sh"
+        self.wine("reg", "add", "HKCU\\Software\\Wine\\WineBrowser", "/v", "Browsers", "/t", "REG_SZ", "/d",
+                  str(recorder), "/f")
+        self.environment["VSI_BROWSER_RECORD"] = str(self.browser_record)
+
+    def browser_addresses(self, wanted, seconds=10):
+        deadline = time.monotonic() + seconds
+        while True:
+            got = self.browser_record.read_text().split() if self.browser_record.exists() else []
+            if len(got) >= wanted or time.monotonic() > deadline:
+                return got
+            time.sleep(0.2)
+
     def set_log_pixels(self, dpi):
         self.wine("reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f")
 

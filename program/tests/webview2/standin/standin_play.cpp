@@ -266,6 +266,17 @@ void add_calls(const std::wstring& page) {
   });
 }
 
+void add_open_url(const std::wstring& page) {
+  for (const auto& [label, url] : {std::pair{"openUrl https", "https://example.com/credits"},
+                                   std::pair{"openUrl file", "file:///C:/windows/win.ini"}}) {
+    add([page, label, url](std::function<void()> next) {
+      json call = shell_call(call_key(), "openUrl");
+      call["args"] = {{"url", url}};
+      post_call(label, page, call, 10000, [next](const json&) { next(); });
+    });
+  }
+}
+
 void add_window_facilities(const std::wstring& page) {
   for (const char* name : {"window.isMaximized", "window.maximize", "window.isMaximized", "window.unmaximize",
                            "window.minimize", "window.unmaximize", "window.toggleMaximize", "window.toggleMaximize"}) {
@@ -312,6 +323,7 @@ void start_play(const std::wstring& page) {
     add_resources(origin);
     add_calls(page);
     add_navigations(origin);
+    add_open_url(page);
     add_window_facilities(page);
   }
   add_close(page);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Takes the script that the program hands to AddScriptToExecuteOnDocumentCreated
-(the stand-in engine records it on the loader road) and runs its check in
-headless chromium (script/injected_script_test.mjs).
+and runs its check in headless chromium (script/injected_script_test.mjs).
+The stand-in that records it is a per-machine install, the newest of two:
+the per-user one is older and has no engine DLL, so taking it would fail.
 
 usage: check_script.py <common options> --node-folder <folder with node_modules and the .mjs files>
 """
@@ -21,8 +22,16 @@ def main():
         return 1
     prefix = Prefix(options, "script")
     prefix.clear_runtimes()
-    run = prefix.run_program(Path(options.loader_road) / "vornelka-arabic-installer.exe", "script", timeout=60)
+    prefix.reset_local_app_data()
+    try:
+        prefix.install_runtime("machine", "121.0.2277.83")
+        prefix.install_runtime("user", "100.0.1185.36", with_engine=False)
+        run = prefix.run_program(Path(options.runtime_road) / "vornelka-arabic-installer.exe", "script", timeout=60)
+    finally:
+        prefix.clear_runtimes()
     checks.equal(run.exit_code, 0, "exit code")
+    checks.equal([line.get("road") for line in run.record if line.get("call") == "create environment"], ["runtime"],
+                 "the engine of the per-machine install made the environment")
     scripts = [line for line in run.record if line.get("call") == "ICoreWebView2::AddScriptToExecuteOnDocumentCreated"]
     if not checks.equal(len(scripts), 1, "scripts added to the document"):
         return checks.finish(run)

@@ -43,7 +43,14 @@ struct ShellBuilder {
 };
 
 // The address of the application origin; pages are served under it.
+// WebView2 lets a host answer requests of http and https addresses only, so
+// on Windows the origin is an https address under the reserved name
+// "localhost", which never leads onto the network.
+#ifdef _WIN32
+inline constexpr const char* shell_origin = "https://vsi.localhost";
+#else
 inline constexpr const char* shell_origin = "vsi://localhost";
+#endif
 
 ShellBuilder shell_builder();
 ShellBuilder& register_handler(ShellBuilder& builder, CommandHandler handler);

@@ -1,34 +1,147 @@
-// The shell's backend on Windows. It finds the WebView2 loader and an
-// installed runtime at run time; creating the WebView2 window itself is not
-// part of this build, so start-up ends with the shell's description of what
-// stopped it.
+// Building and running the application on Win32 and WebView2: a
+// single-threaded COM apartment and per-monitor DPI awareness on the main
+// thread, the web engine's data folder, the engine itself, then the window
+// and its web view, shown once the page can load.
+#include <windows.h>
+#include <objbase.h>
+#include <shellscalingapi.h>
+#include <shlobj.h>
+
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
+#include "pages/secure_random.h"
+#include "platform/win32/wide_path.h"
 #include "shell/shell_build_check.h"
-#include "shell/webview_shell.h"
-#include "shell/win32/webview2_runtime.h"
+#include "shell/win32/error_text.h"
+#include "shell/win32/win32_shell_app.h"
 
 namespace vsi {
+namespace {
 
-struct ShellApp {
-  CommandHandler handler;
-  ShellBuildInput input;
-};
-
-void ShellAppDeleter::operator()(ShellApp* app) const { delete app; }
-
-Result<std::unique_ptr<ShellApp, ShellAppDeleter>, std::string> build_shell(ShellBuilder, ShellBuildInput input) {
-  if (auto checked = check_build_input(input); !checked) return fail(std::move(checked.error()));
-  auto runtime = win32::find_webview2_runtime();
-  if (!runtime) return fail(std::move(runtime.error()));
-  return fail("WebView2 runtime " + runtime.value() +
-              " found, but this build of the program cannot create its WebView2 window");
+// 128 random bits in hexadecimal.
+Result<std::string, std::string> make_call_key() {
+  std::string key;
+  for (int i = 0; i < 2; ++i) {
+    const auto bits = secure_random_u64();
+    if (!bits) return fail(std::string("no random bytes could be had from the system"));
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016" PRIx64, *bits);
+    key += hex;
+  }
+  return key;
 }
 
-void run_shell(std::unique_ptr<ShellApp, ShellAppDeleter>) {
-  // build_shell never gives an application here, so there is no window
-  // whose closing would end the loop.
+void become_dpi_aware() {
+  // Windows 10 1703 and later; Windows 8.1 knows only the first version.
+  if (!SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
+    SetProcessDpiAwareness(PROCESS_PER_MONITOR_DPI_AWARE);
+  }
+}
+
+// Creates the folder and every missing parent; an existing file where a
+// folder should be is a failure.
+Status<DWORD> create_folders(const std::wstring& path) {
+  const int made = SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);
+  if (made == ERROR_SUCCESS) return Ok{};
+  if (made != ERROR_ALREADY_EXISTS && made != ERROR_FILE_EXISTS) return fail(static_cast<DWORD>(made));
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return fail(static_cast<DWORD>(ERROR_DIRECTORY));
+  }
+  return Ok{};
+}
+
+// FOLDERID_LocalAppData\<identifier>, created with its parents.
+Result<std::wstring, std::string> engine_data_folder(const std::string& identifier) {
+  PWSTR local = nullptr;
+  const HRESULT result = SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DONT_VERIFY, nullptr, &local);
+  const std::wstring base = win32::take_co_string(local);
+  if (FAILED(result) || base.empty()) {
+    return fail("the local application-data folder is not known: " + win32::hresult_text(result));
+  }
+  auto name = win32::utf8_to_utf16(identifier);
+  if (!name) return fail("the application identifier \"" + identifier + "\" cannot name a folder");
+  std::wstring folder = base;
+  if (folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
+  folder += *name;
+  if (auto made = create_folders(folder); !made) {
+    auto shown = win32::utf16_to_utf8(folder);
+    return fail("the web engine's data folder " + (shown ? *shown : identifier) + " could not be created: " +
+                win32::os_error_text(made.error()));
+  }
+  return folder;
+}
+
+Status<std::string> build(ShellApp& app) {
+  auto key = make_call_key();
+  if (!key) return fail(std::move(key).error());
+  app.call_key = std::move(key).value();
+
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  if (FAILED(com)) return fail("COM could not be started on the main thread: " + win32::hresult_text(com));
+  app.com_started = true;
+  become_dpi_aware();
+
+  auto folder = engine_data_folder(app.input.settings.identifier);
+  if (!folder) return fail(std::move(folder).error());
+  app.data_folder = std::move(folder).value();
+  auto engine = win32::find_webview2_engine();
+  if (!engine) return fail(std::move(engine).error());
+
+  if (auto window = create_main_window(app); !window) return window;
+  if (auto view = create_web_view(app, *engine); !view) return view;
+
+  const WindowSettings& settings = app.input.settings.windows.front();
+  if (settings.visible) {
+    ShowWindow(app.window, settings.maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    UpdateWindow(app.window);
+    if (settings.focus) SetForegroundWindow(app.window);
+  }
+  const std::wstring address = origin_address(settings.url);
+  const HRESULT navigated = app.webview->Navigate(address.c_str());
+  if (FAILED(navigated)) return fail("the web view could not load the page: " + win32::hresult_text(navigated));
+  if (settings.focus) app.controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  return Ok{};
+}
+
+}  // namespace
+
+void ShellAppDeleter::operator()(ShellApp* app) const {
+  if (app == nullptr) return;
+  if (app->window != nullptr) DestroyWindow(app->window);  // closes the web view
+  close_web_view(*app);
+  app->deferred.clear();
+  if (app->small_icon != nullptr) DestroyIcon(app->small_icon);
+  if (app->big_icon != nullptr) DestroyIcon(app->big_icon);
+  const bool com_started = app->com_started;
+  delete app;
+  if (com_started) CoUninitialize();
+}
+
+Result<std::unique_ptr<ShellApp, ShellAppDeleter>, std::string> build_shell(ShellBuilder builder,
+                                                                            ShellBuildInput input) {
+  if (auto checked = check_build_input(input); !checked) return fail(std::move(checked).error());
+  std::unique_ptr<ShellApp, ShellAppDeleter> app(new ShellApp{});
+  app->handler = std::move(builder.handler);
+  app->input = std::move(input);
+  if (auto built = build(*app); !built) return fail(std::move(built).error());
+  return app;
+}
+
+void run_shell(std::unique_ptr<ShellApp, ShellAppDeleter> app) {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  // The window is gone and its web view closed; letting go of the engine
+  // ends its processes before the process ends.
+  app.reset();
+  std::fflush(nullptr);
   std::exit(0);
 }
 

@@ -77,9 +77,15 @@ def check_resources(checks, prefix, record, pages):
         checks.equal(headers_of(background["headers"]).get("content-type"), "image/jpeg", "background: type")
         body = Path(prefix.drive_c, *background["body_file"][3:].split("\\")).read_bytes()
         checks.expect(body == (pages / "assets" / "bg.jpg").read_bytes(), "background: the bytes of src/assets/bg.jpg")
+    # A path that names no file is answered with the page itself (the
+    # serving's last fallback is /index.html), as on Linux.
     missing = step(record, "resource missing")
     if checks.expect(missing.get("raised"), f"missing: reached the handler: {missing}"):
-        checks.equal(missing["status"], 404, "missing: status")
+        checks.equal((missing["status"], headers_of(missing["headers"]).get("content-type")), (200, "text/html"),
+                     "missing: answered with the page")
+        body = Path(prefix.drive_c, *missing["body_file"][3:].split("\\")).read_text(encoding="utf-8")
+        checks.expect(re.sub(r'<style nonce="\d+">', f'<style nonce="{STYLE_NONCE_PLACEHOLDER}">', body, 1) == page,
+                      "missing: the body is the page")
     checks.equal(step(record, "resource elsewhere").get("raised"), False,
                  "a request of another origin is not given to the program")
 
@@ -139,7 +145,7 @@ def check_window_facilities(checks, record):
     checks.equal(answer("window.isMaximized", 0), {"ok": True, "value": False}, "isMaximized at first")
     checks.equal(answer("window.isMaximized", 1), {"ok": True, "value": True}, "isMaximized once maximised")
     wanted = [("window.maximize", 0, True, False), ("window.unmaximize", 0, False, False),
-              ("window.minimize", 0, False, True), ("window.unmaximize", 1, False, False),
+              ("window.minimize", 0, False, True), ("restore", 0, False, False),
               ("window.toggleMaximize", 0, True, False), ("window.toggleMaximize", 1, False, False)]
     for name, index, zoomed, iconic in wanted:
         got = state(name, index)
@@ -203,12 +209,11 @@ def main():
     pages = Path(options.pages)
     checks = Checks()
     try:
-        prefix.clear_runtimes()
+        prefix.reset()
         prefix.set_log_pixels(96)
         prefix.record_browser()
         if options.road == "loader":
             exe = Path(options.loader_road) / "vornelka-arabic-installer.exe"
-            prefix.reset_local_app_data()
             data_folder = prefix.default_local_app_data() / IDENTIFIER
             shutil.rmtree(data_folder, ignore_errors=True)
             run = prefix.run_program(exe, "page")
@@ -223,8 +228,7 @@ def main():
             data_folder = local / IDENTIFIER
             run = prefix.run_program(exe, "page", first_release_only=True)
     finally:
-        prefix.clear_runtimes()
-        prefix.reset_local_app_data()
+        prefix.reset()
 
     record = run.record
     checks.equal(run.exit_code, 0, "exit code after the page closed the window")

@@ -21,14 +21,13 @@ def main():
         print(f"{node_folder} has no node_modules: tools/test/windows.sh installs them")
         return 1
     prefix = Prefix(options, "script")
-    prefix.clear_runtimes()
-    prefix.reset_local_app_data()
+    prefix.reset()
     try:
         prefix.install_runtime("machine", "121.0.2277.83")
         prefix.install_runtime("user", "100.0.1185.36", with_engine=False)
         run = prefix.run_program(Path(options.runtime_road) / "vornelka-arabic-installer.exe", "script", timeout=60)
     finally:
-        prefix.clear_runtimes()
+        prefix.reset()
     checks.equal(run.exit_code, 0, "exit code")
     checks.equal([line.get("road") for line in run.record if line.get("call") == "create environment"], ["runtime"],
                  "the engine of the per-machine install made the environment")

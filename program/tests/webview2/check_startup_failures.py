@@ -16,19 +16,19 @@ from standin_prefix import IDENTIFIER, REPORT_PREFIX, TITLE, Checks, Prefix, arg
 
 def case_no_runtime(prefix, options):
     return prefix.run_program(Path(options.runtime_road) / "vornelka-arabic-installer.exe", "page"), \
-        r"(?i).*webview2.*runtime.*"
+        r"no WebView2 runtime was found: .+"
 
 
 def case_old_loader_runtime(prefix, options):
     run = prefix.run_program(Path(options.loader_road) / "vornelka-arabic-installer.exe", "page", version="85.0.564.0")
-    return run, r".*85\.0\.564\.0.*"
+    return run, r"the installed WebView2 runtime 85\.0\.564\.0 is older than 86\.0\.616\.0, .+"
 
 
 def case_old_installed_runtime(prefix, options):
     prefix.install_runtime("user", "85.0.564.0")
     prefix.install_runtime("machine", "86.0.615.99")
     return prefix.run_program(Path(options.runtime_road) / "vornelka-arabic-installer.exe", "page"), \
-        r"(?i).*webview2.*runtime.*"
+        r"the installed WebView2 runtime 86\.0\.615\.99 is older than 86\.0\.616\.0, .+"
 
 
 def case_data_folder_is_a_file(prefix, options):
@@ -36,7 +36,7 @@ def case_data_folder_is_a_file(prefix, options):
     blocker.write_text("not a folder")
     prefix.set_local_app_data(prefix.windows_path(blocker))
     run = prefix.run_program(Path(options.loader_road) / "vornelka-arabic-installer.exe", "page")
-    return run, ".*" + re.escape(prefix.windows_path(blocker / IDENTIFIER)) + ".*"
+    return run, ".*" + re.escape(prefix.windows_path(blocker / IDENTIFIER)) + " could not be created: .+"
 
 
 CASES = [
@@ -52,13 +52,11 @@ def main():
     checks = Checks()
     for number, (what, case) in enumerate(CASES):
         prefix = Prefix(options, f"failure-{number}")
-        prefix.clear_runtimes()
-        prefix.reset_local_app_data()
+        prefix.reset()
         try:
             run, cause = case(prefix, options)
         finally:
-            prefix.clear_runtimes()
-            prefix.reset_local_app_data()
+            prefix.reset()
         failures_before = len(checks.failures)
         checks.equal(run.exit_code, 101, f"{what}: exit code")
         checks.equal(run.stdout, b"", f"{what}: standard output")

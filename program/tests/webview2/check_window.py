@@ -73,8 +73,7 @@ def main():
     options = arguments(__doc__, extra)
     checks = Checks()
     prefix = Prefix(options, f"window-{options.dpi}")
-    prefix.clear_runtimes()
-    prefix.reset_local_app_data()
+    prefix.reset()
     prefix.set_log_pixels(options.dpi)
     program = prefix.run_program(Path(options.loader_road) / "vornelka-arabic-installer.exe", "window", background=True)
     try:

@@ -72,10 +72,16 @@ class Prefix:
 
     # The installed runtimes: per user (HKCU) and per machine (HKLM, the
     # 32-bit view, as the loader reads it).
+    NO_RUNTIMES = ("[-HKEY_CURRENT_USER\\Software\\Microsoft\\EdgeUpdate]\n"
+                   "[-HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Microsoft\\EdgeUpdate]\n"
+                   "[-HKEY_LOCAL_MACHINE\\Software\\Microsoft\\EdgeUpdate]\n")
+
     def clear_runtimes(self):
-        self.registry("[-HKEY_CURRENT_USER\\Software\\Microsoft\\EdgeUpdate]\n"
-                      "[-HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Microsoft\\EdgeUpdate]\n"
-                      "[-HKEY_LOCAL_MACHINE\\Software\\Microsoft\\EdgeUpdate]\n")
+        self.registry(self.NO_RUNTIMES)
+
+    def reset(self):
+        """No runtime installed and the default local application-data folder."""
+        self.registry(self.NO_RUNTIMES + self.local_app_data_text("%USERPROFILE%\\AppData\\Local", None))
 
     def install_runtime(self, hive, version, with_engine=True):
         root = {"user": "HKEY_CURRENT_USER\\Software", "machine": "HKEY_LOCAL_MACHINE\\Software\\Wow6432Node"}[hive]
@@ -88,15 +94,18 @@ class Prefix:
         self.registry(f"[{root}\\Microsoft\\EdgeUpdate\\ClientState\\{STABLE_CHANNEL}]\n\"EBWebView\"=\"{value}\"\n"
                       f"[{root}\\Microsoft\\EdgeUpdate\\Clients\\{STABLE_CHANNEL}]\n\"pv\"=\"{version}\"\n")
 
-    # The local application-data folder (FOLDERID_LocalAppData).
-    def set_local_app_data(self, path):
-        for key, kind, value in (("User Shell Folders", "REG_EXPAND_SZ", path), ("Shell Folders", "REG_SZ", path)):
-            self.wine("reg", "add", f"HKCU\\{SHELL_FOLDERS}\\{key}", "/v", "Local AppData", "/t", kind, "/d", value, "/f")
+    # The local application-data folder (FOLDERID_LocalAppData): "Local
+    # AppData" of User Shell Folders (expandable) and of Shell Folders (none
+    # when None).
+    @staticmethod
+    def local_app_data_text(user_shell_folder, shell_folder):
+        expandable = ",".join(f"{b:02x}" for b in (user_shell_folder + "\0").encode("utf-16-le"))
+        shell = "-" if shell_folder is None else '"' + shell_folder.replace("\\", "\\\\") + '"'
+        return (f"[HKEY_CURRENT_USER\\{SHELL_FOLDERS}\\User Shell Folders]\n\"Local AppData\"=hex(2):{expandable}\n"
+                f"[HKEY_CURRENT_USER\\{SHELL_FOLDERS}\\Shell Folders]\n\"Local AppData\"={shell}\n")
 
-    def reset_local_app_data(self):
-        self.wine("reg", "add", f"HKCU\\{SHELL_FOLDERS}\\User Shell Folders", "/v", "Local AppData", "/t",
-                  "REG_EXPAND_SZ", "/d", "%USERPROFILE%\\AppData\\Local", "/f")
-        self.wine("reg", "delete", f"HKCU\\{SHELL_FOLDERS}\\Shell Folders", "/v", "Local AppData", "/f", check=False)
+    def set_local_app_data(self, path):
+        self.registry(self.local_app_data_text(path, path))
 
     def default_local_app_data(self):
         """The unix path of the user's local application-data folder."""
@@ -109,8 +118,7 @@ class Prefix:
         is given (wine's winebrowser starts the first of its "Browsers")."""
         self.browser_record = self.folder / "browser.txt"
         recorder = Path(__file__).resolve().parent / "record_url.sh"
-        self.wine("reg", "add", "HKCU\\Software\\Wine\\WineBrowser", "/v", "Browsers", "/t", "REG_SZ", "/d",
-                  str(recorder), "/f")
+        self.registry(f"[HKEY_CURRENT_USER\\Software\\Wine\\WineBrowser]\n\"Browsers\"=\"{recorder}\"\n")
         self.environment["VSI_BROWSER_RECORD"] = str(self.browser_record)
 
     def browser_addresses(self, wanted, seconds=10):
@@ -122,7 +130,7 @@ class Prefix:
             time.sleep(0.2)
 
     def set_log_pixels(self, dpi):
-        self.wine("reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f")
+        self.registry(f"[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n\"LogPixels\"=dword:{dpi:08x}\n")
 
     def run_program(self, exe, play, timeout=90, version=None, first_release_only=False, background=False):
         environment = dict(self.environment, VSI_STANDIN_FOLDER=self.windows_path(self.folder), VSI_STANDIN_PLAY=play)

@@ -129,10 +129,10 @@ test('the script holds a call key', () => {
 describe('invoke', () => {
   test('resolves with the command\'s value and rejects with its failure text', async () => {
     await start('exists', "window.__vsiShell.invoke('check_exe_exists', { path: 'C:\\\\Games\\\\Game.exe' })");
-    await start('install', "window.__vsiShell.invoke('install_mod', { path: 'C:\\\\Games\\\\Game.exe' })");
+    await start('install', "window.__vsiShell.invoke('install_mod', { originalExe: 'C:\\\\Games\\\\Game.exe' })");
     const [exists, install] = await waitForPosts(2);
     assert.deepEqual(exists.message, { key, kind: 'command', name: 'check_exe_exists', args: { path: 'C:\\Games\\Game.exe' } });
-    assert.deepEqual(install.message, { key, kind: 'command', name: 'install_mod', args: { path: 'C:\\Games\\Game.exe' } });
+    assert.deepEqual(install.message, { key, kind: 'command', name: 'install_mod', args: { originalExe: 'C:\\Games\\Game.exe' } });
     assert.notEqual(exists.id, install.id, 'each call has its own id');
 
     // Answered in the other order: each call gets its own answer.
@@ -155,7 +155,7 @@ describe('invoke', () => {
   });
 
   test('a call is answered once: a second answer to the same id changes nothing', async () => {
-    await start('once', "window.__vsiShell.invoke('install_mod', { path: 'x' }).then((v) => { window.settled = (window.settled || 0) + 1; return v; })");
+    await start('once', "window.__vsiShell.invoke('install_mod', { originalExe: 'x' }).then((v) => { window.settled = (window.settled || 0) + 1; return v; })");
     const [call] = await waitForPosts(1);
     await answer(call, { ok: true, value: 'first' });
     await answer(call, { ok: true, value: 'second' });

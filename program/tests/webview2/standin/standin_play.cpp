@@ -131,8 +131,11 @@ void post_call(const std::string& label, const std::wstring& source, const json&
       wait_ms);
 }
 
+// A page command as the page makes it: check_exe_exists takes `path`,
+// install_mod `originalExe`.
 json command(const std::string& key, const std::string& name, const std::string& path) {
-  json message = {{"kind", "command"}, {"name", name}, {"args", {{"path", path}}}};
+  const char* argument = name == "install_mod" ? "originalExe" : "path";
+  json message = {{"kind", "command"}, {"name", name}, {"args", {{argument, path}}}};
   if (!key.empty()) message["key"] = key;
   return message;
 }
@@ -279,7 +282,20 @@ void add_open_url(const std::wstring& page) {
 
 void add_window_facilities(const std::wstring& page) {
   for (const char* name : {"window.isMaximized", "window.maximize", "window.isMaximized", "window.unmaximize",
-                           "window.minimize", "window.unmaximize", "window.toggleMaximize", "window.toggleMaximize"}) {
+                           "window.minimize", "restore", "window.toggleMaximize", "window.toggleMaximize"}) {
+    if (std::string_view(name) == "restore") {
+      // The user brings the minimised window back (its taskbar button).
+      add([](std::function<void()> next) {
+        ShowWindow(program_window(), SW_RESTORE);
+        later(
+            [next] {
+              record({{"step", "state after restore"}, {"state", window_state()}});
+              next();
+            },
+            400);
+      });
+      continue;
+    }
     add([page, name](std::function<void()> next) {
       post_call(name, page, shell_call(call_key(), name), 10000, [name, next](const json&) {
         // The window manager's part of it takes a moment under X.
@@ -297,8 +313,10 @@ void add_window_facilities(const std::wstring& page) {
 void add_close(const std::wstring& page) {
   add([page](std::function<void()>) {
     record({{"step", "closing"}, {"state", window_state()}});
+    // The answer may come before the window goes; the process must be gone
+    // well before this fires.
     post_call("window.close", page, shell_call(call_key(), "window.close"), 10000, [](const json&) {
-      record({{"step", "still running after the close"}});
+      later([] { record({{"step", "still running after the close"}}); }, 10000);
     });
   });
 }

@@ -65,6 +65,28 @@ def icon_differences(shown, ico):
     return different
 
 
+def check_drag_region(checks, window_id, start, screen_width, screen_height):
+    """The stand-in treats its whole page as a drag region, posting what the
+    injected script posts for a press on one: a press dragged moves the
+    window natively, a double click maximises it and another restores it."""
+    def where():
+        numbers, _ = geometry(window_id)
+        return (numbers.get("Absolute upper-left X"), numbers.get("Absolute upper-left Y"),
+                numbers.get("Width"), numbers.get("Height"))
+
+    x, y = start["Absolute upper-left X"], start["Absolute upper-left Y"]
+    output("xdotool", "mousemove", "--window", window_id, "400", "40", "mousedown", "1", "sleep", "0.4",
+           "mousemove_relative", "--", "60", "30", "sleep", "0.2", "mousemove_relative", "--", "60", "30",
+           "sleep", "0.4", "mouseup", "1", "sleep", "0.6")
+    checks.equal(where(), (x + 120, y + 60, 800, 550), "the window after a press on the drag region dragged by 120, 60")
+    output("xdotool", "mousemove", "--window", window_id, "400", "40", "click", "--repeat", "2", "--delay", "80", "1",
+           "sleep", "1")
+    checks.equal(where(), (0, 0, screen_width, screen_height), "the window after a double click on the drag region")
+    output("xdotool", "mousemove", "--window", window_id, "400", "40", "click", "--repeat", "2", "--delay", "80", "1",
+           "sleep", "1")
+    checks.equal(where(), (x + 120, y + 60, 800, 550), "the window after another double click")
+
+
 def main():
     def extra(parser):
         parser.add_argument("--dpi", type=int, required=True)
@@ -117,6 +139,9 @@ def main():
         checks.equal(output("xdotool", "getactivewindow").strip(), str(int(window_id)), "the window has the focus")
         if options.screenshot:
             subprocess.run(["import", "-window", "root", options.screenshot], timeout=30)
+
+        if options.dpi == 96:
+            check_drag_region(checks, window_id, numbers, screen_width, screen_height)
 
         # The window manager's close.
         output("xdotool", "windowactivate", "--sync", window_id)

@@ -222,3 +222,19 @@ describe('drag regions', () => {
     assert.deepEqual(await shellCalls(), []);
   });
 });
+
+test('a file dropped on the page is refused and posts nothing', async () => {
+  const refused = await page.evaluate(() => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File(['MZ'], 'Game.exe'));
+    const outcome = {};
+    for (const type of ['dragover', 'drop']) {
+      const event = new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfer });
+      document.getElementById('plain').dispatchEvent(event);
+      outcome[type] = event.defaultPrevented;
+    }
+    return outcome;
+  });
+  assert.deepEqual(refused, { dragover: true, drop: true });
+  assert.deepEqual(await posted(), []);
+});

@@ -84,4 +84,9 @@ std::vector<std::string>& injected_scripts();
 // The page play, started once the program has navigated to its page.
 void start_play(const std::wstring& page_uri);
 
+// A left press on the page (a double click's second press when
+// `double_click`): in the "window" play the whole page is a drag region,
+// so the stand-in posts what the injected script posts for one.
+void page_pressed(bool double_click);
+
 }  // namespace vsi::standin

@@ -1,6 +1,8 @@
 // The environment, the controller and its settings.
 #include <objbase.h>
+#include <windowsx.h>
 
+#include <cstdlib>
 #include <set>
 
 #include "standin_objects.h"
@@ -29,6 +31,23 @@ nlohmann::json rect_json(const RECT& r) { return {r.left, r.top, r.right, r.bott
 // screenshot shows where the page is, and it takes the mouse and the focus
 // over the page as the real one does.
 LRESULT CALLBACK page_window_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+    // The browser counts clicks itself (the script reads event.detail): a
+    // press soon after another near it is a double click's second press,
+    // also where a move started by the first one swallowed its release.
+    static LONG last_time = 0;
+    static POINT last_point{-1000, -1000};
+    const LONG time = GetMessageTime();
+    const POINT point{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+    const bool second = message == WM_LBUTTONDBLCLK ||
+                        (static_cast<UINT>(time - last_time) <= GetDoubleClickTime() &&
+                         std::abs(point.x - last_point.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                         std::abs(point.y - last_point.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2);
+    last_time = second ? 0 : time;
+    last_point = point;
+    page_pressed(second);
+    return 0;
+  }
   if (message == WM_PAINT) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
@@ -49,6 +68,7 @@ LRESULT CALLBACK page_window_procedure(HWND window, UINT message, WPARAM w, LPAR
 HWND make_page_window(HWND parent) {
   static const ATOM page_class = [] {
     WNDCLASSW type{};
+    type.style = CS_DBLCLKS;
     type.lpfnWndProc = page_window_procedure;
     type.hInstance = GetModuleHandleW(nullptr);
     type.hCursor = LoadCursorW(nullptr, IDC_ARROW);

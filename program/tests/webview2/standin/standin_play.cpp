@@ -321,10 +321,23 @@ void add_close(const std::wstring& page) {
   });
 }
 
+std::wstring& played_page() {
+  static std::wstring page;
+  return page;
+}
+
 }  // namespace
+
+void page_pressed(bool double_click) {
+  if (options().play != "window" || played_page().empty()) return;
+  const char* name = double_click ? "window.toggleMaximize" : "window.startDragging";
+  record({{"step", "page pressed"}, {"posts", name}});
+  post_call(name, played_page(), shell_call(call_key(), name), 10000, [](const json&) {});
+}
 
 void start_play(const std::wstring& page) {
   const std::wstring origin = origin_of(page);
+  played_page() = page;
   record({{"play", options().play}, {"page", utf8(page)}, {"key_found", !call_key().empty()}});
   listen();
   steps().clear();

@@ -86,6 +86,22 @@ def check_drag_region(checks, window_id, start, screen_width, screen_height):
            "sleep", "1")
     checks.equal(where(), (x + 120, y + 60, 800, 550), "the window after another double click")
 
+    # The strip along the edge outside the page resizes the window.
+    output("xdotool", "mousemove", "--window", window_id, "798", "275", "mousedown", "1", "sleep", "0.4",
+           "mousemove_relative", "--", "50", "0", "sleep", "0.2", "mousemove_relative", "--", "50", "0",
+           "sleep", "0.4", "mouseup", "1", "sleep", "0.6")
+    checks.equal(where(), (x + 120, y + 60, 900, 550), "the window after its right edge was dragged by 100")
+
+
+def check_engine_told(checks, record):
+    """What the engine was told while the window was moved and resized."""
+    pressed = next((i for i, line in enumerate(record) if line.get("step") == "page pressed"), len(record))
+    later = [line.get("call") for line in record[pressed:]]
+    checks.expect("ICoreWebView2Controller::NotifyParentWindowPositionChanged" in later,
+                  "the engine is told when the window moves")
+    bounds = [line["bounds"] for line in record if line.get("call") == "ICoreWebView2Controller::put_Bounds"]
+    checks.expect(bounds and bounds[-1] == [5, 5, 895, 545], f"the page's bounds follow the resize: {bounds[-1:]}")
+
 
 def main():
     def extra(parser):
@@ -154,6 +170,8 @@ def main():
         if checks.expect(program.returncode is not None, "the program ended after the window manager's close"):
             checks.equal(program.returncode, 0, "exit code")
             print(f"ended {time.monotonic() - closed:.2f} s after the close")
+        if options.dpi == 96:
+            check_engine_told(checks, prefix.record())
         if not checks.failures:
             print(info)
             print(properties.replace("\t", " ")[:2000])

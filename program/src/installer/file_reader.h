@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "installer/file_system.h"
+#include "platform/file_system.h"
 
 namespace vsi {
 

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "installer/install_texts.h"
+#include "installer/merge_install_files.h"
 #include "installer/pck_reader.h"
 #include "installer/pck_rebuild.h"
-#include "payload/payload.h"
 
 namespace vsi {
 namespace {

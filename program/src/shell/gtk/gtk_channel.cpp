@@ -63,36 +63,16 @@ void take_call(ShellApp& app, JSCValue* value, const CallReply& reply) {
   const std::string text = raw != nullptr ? raw : "";
   g_free(raw);
 
-  auto message = parse_shell_message(text, app.call_key);
-  if (!message) {
-    reply.reject(message.error());
-    return;
-  }
-  if (message->kind == MessageKind::shell) {
-    answer_shell_facility(app, *message, reply);
-    return;
-  }
-  CommandCall call;
-  call.name = std::move(message->name);
-  call.arguments = std::move(message->args);
-  call.window_label = app.input.settings.windows.front().label;
-  call.resolve = reply.resolve;
-  call.reject = reply.reject;
-  app.handler(std::move(call));
+  route_call(text, app.call_key, app.input.settings.windows.front().label, app.handler,
+             [&app](const ShellMessage& message, const CallReply& answer) { answer_shell_facility(app, message, answer); },
+             reply);
 }
 
 gboolean on_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* webkit_reply,
                  gpointer data) {
   ShellApp& app = *static_cast<ShellApp*>(data);
   const CallReply reply = reply_through(std::make_shared<PendingReply>(webkit_reply, jsc_value_get_context(value)));
-  // Nothing thrown may unwind through WebKit's frames.
-  try {
-    take_call(app, value, reply);
-  } catch (const std::exception& error) {
-    reply.reject(std::string("the call failed inside the shell: ") + error.what());
-  } catch (...) {
-    reply.reject("the call failed inside the shell");
-  }
+  take_call(app, value, reply);  // route_call lets nothing thrown unwind through WebKit's frames
   return TRUE;
 }
 

@@ -3,13 +3,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "pages/secure_random.h"
 #include "shell/gtk/gtk_shell_app.h"
 #include "shell/shell_build_check.h"
 
@@ -17,19 +15,6 @@ namespace vsi {
 namespace {
 
 bool on_main_thread() { return static_cast<pid_t>(::syscall(SYS_gettid)) == ::getpid(); }
-
-// 128 random bits in hexadecimal.
-Result<std::string, std::string> make_call_key() {
-  std::string key;
-  for (int i = 0; i < 2; ++i) {
-    const auto bits = secure_random_u64();
-    if (!bits) return fail(std::string("no random bytes could be had from the system"));
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016" PRIx64, *bits);
-    key += hex;
-  }
-  return key;
-}
 
 // The folder named after the identifier in the user's data folder
 // ($XDG_DATA_HOME, by default ~/.local/share), created with its parents.

@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "shell/call_routing.h"
 #include "shell/shell_message.h"
 #include "shell/webview_shell.h"
 
@@ -22,13 +23,6 @@ struct PointerPress {
   gint root_x = 0;
   gint root_y = 0;
   guint32 time = 0;
-};
-
-// Answers one call of the page; the first answer counts, later ones are
-// dropped.
-struct CallReply {
-  std::function<void(const nlohmann::json&)> resolve;
-  std::function<void(const nlohmann::json&)> reject;
 };
 
 struct ShellApp {

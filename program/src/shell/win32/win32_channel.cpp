@@ -10,7 +10,6 @@
 #include <string_view>
 #include <utility>
 
-#include "pages/secure_random.h"
 #include "platform/win32/wide_path.h"
 #include "shell/global_script.h"
 #include "shell/win32/error_text.h"
@@ -80,25 +79,6 @@ CallReply reply_through(std::shared_ptr<PendingReply> pending) {
   };
 }
 
-void take_call(ShellApp& app, const std::string& text, const CallReply& reply) {
-  auto message = parse_shell_message(text, app.call_key);
-  if (!message) {
-    reply.reject(message.error());
-    return;
-  }
-  if (message->kind == MessageKind::shell) {
-    answer_shell_facility(app, *message, reply);
-    return;
-  }
-  CommandCall call;
-  call.name = std::move(message->name);
-  call.arguments = std::move(message->args);
-  call.window_label = app.input.settings.windows.front().label;
-  call.resolve = reply.resolve;
-  call.reject = reply.reject;
-  app.handler(std::move(call));
-}
-
 HRESULT on_message(ShellApp& app, ICoreWebView2WebMessageReceivedEventArgs* args) {
   LPWSTR source = nullptr;
   if (FAILED(args->get_Source(&source)) || !is_application_address(win32::take_co_string(source))) return S_OK;
@@ -113,13 +93,9 @@ HRESULT on_message(ShellApp& app, ICoreWebView2WebMessageReceivedEventArgs* args
   if (id == frame.end() || !id->is_number() || text == frame.end() || !text->is_string()) return S_OK;
 
   const CallReply reply = reply_through(std::make_shared<PendingReply>(app, *id));
-  try {
-    take_call(app, text->get<std::string>(), reply);
-  } catch (const std::exception& error) {
-    reply.reject(std::string("the call failed inside the shell: ") + error.what());
-  } catch (...) {
-    reply.reject("the call failed inside the shell");
-  }
+  route_call(text->get_ref<const std::string&>(), app.call_key, app.input.settings.windows.front().label, app.handler,
+             [&app](const ShellMessage& message, const CallReply& answer) { answer_shell_facility(app, message, answer); },
+             reply);
   return S_OK;
 }
 

@@ -112,10 +112,13 @@ void open_file_dialog(ShellApp& app, const nlohmann::json& options, const CallRe
   defer(app, [&app, filters = std::move(filters).value(), reply] { show_open_dialog(app, filters, reply); });
 }
 
-// The press that a drag region reports is still held: handing it to the
-// window's caption starts the system's own move (with snapping), or ends at
-// once when the button is already up.
+// While the press that a drag region reports is still held, handing it to
+// the window's caption starts the system's own move (with snapping). Once
+// the button is up there is nothing to move, and a move started then would
+// take the next click, the second of a double click, away from the page.
 void start_move(ShellApp& app) {
+  const int primary = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+  if ((GetAsyncKeyState(primary) & 0x8000) == 0) return;
   POINT pointer{};
   GetCursorPos(&pointer);
   ReleaseCapture();

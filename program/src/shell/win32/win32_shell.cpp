@@ -7,13 +7,11 @@
 #include <shellscalingapi.h>
 #include <shlobj.h>
 
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
-#include "pages/secure_random.h"
 #include "platform/win32/wide_path.h"
 #include "shell/shell_build_check.h"
 #include "shell/win32/error_text.h"
@@ -22,18 +20,9 @@
 namespace vsi {
 namespace {
 
-// 128 random bits in hexadecimal.
-Result<std::string, std::string> make_call_key() {
-  std::string key;
-  for (int i = 0; i < 2; ++i) {
-    const auto bits = secure_random_u64();
-    if (!bits) return fail(std::string("no random bytes could be had from the system"));
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016" PRIx64, *bits);
-    key += hex;
-  }
-  return key;
-}
+// Static initialisation of the program runs on the process's main thread,
+// before main.
+const DWORD main_thread_id = GetCurrentThreadId();
 
 void become_dpi_aware() {
   // Windows 10 1703 and later; Windows 8.1 knows only the first version.
@@ -77,6 +66,11 @@ Result<std::wstring, std::string> engine_data_folder(const std::string& identifi
 }
 
 Status<std::string> build(ShellApp& app) {
+  // The window's messages, the engine's callbacks and the page's calls all
+  // belong to the thread that runs the event loop.
+  if (GetCurrentThreadId() != main_thread_id) {
+    return fail(std::string("the event loop must be created on the process's main thread"));
+  }
   auto key = make_call_key();
   if (!key) return fail(std::move(key).error());
   app.call_key = std::move(key).value();

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/call_routing.h"
 #include "shell/shell_message.h"
 #include "shell/webview_shell.h"
 #include "shell/win32/com_handler.h"
@@ -19,13 +20,6 @@
 #include "shell/win32/webview2_runtime.h"
 
 namespace vsi {
-
-// Answers one call of the page; the first answer counts, later ones are
-// dropped.
-struct CallReply {
-  std::function<void(const nlohmann::json&)> resolve;
-  std::function<void(const nlohmann::json&)> reject;
-};
 
 struct ShellApp {
   CommandHandler handler;

@@ -277,6 +277,7 @@ Status<std::string> create_main_window(ShellApp& app) {
     y = std::max<int>(work.top, work.top + (work.bottom - work.top - height) / 2);
   }
 
+  SetLastError(ERROR_SUCCESS);
   HWND window = CreateWindowExW(ex_style, window_class, app.title.c_str(), style, x, y, width, height, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), &app);
   if (window == nullptr) return fail("the window could not be created: " + win32::os_error_text(GetLastError()));

@@ -6,6 +6,8 @@
 // first record of a path winning. So a carried file must take over the
 // game's record in whichever form it is stored: a second record appended
 // behind it would be ignored.
+#include "installer/merge_install_files.h"
+
 #include <algorithm>
 
 #include "installer/pck_format.h"

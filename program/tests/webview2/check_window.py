@@ -69,28 +69,37 @@ def check_drag_region(checks, window_id, start, screen_width, screen_height):
     """The stand-in treats its whole page as a drag region, posting what the
     injected script posts for a press on one: a press dragged moves the
     window natively, a double click maximises it and another restores it."""
-    def where():
-        numbers, _ = geometry(window_id)
-        return (numbers.get("Absolute upper-left X"), numbers.get("Absolute upper-left Y"),
-                numbers.get("Width"), numbers.get("Height"))
+    def where(wanted=None):
+        # The window manager's part takes a moment on a loaded machine.
+        deadline = time.monotonic() + 5
+        while True:
+            numbers, _ = geometry(window_id)
+            got = (numbers.get("Absolute upper-left X"), numbers.get("Absolute upper-left Y"),
+                   numbers.get("Width"), numbers.get("Height"))
+            if got == wanted or time.monotonic() > deadline:
+                return got
+            time.sleep(0.2)
+
+    def expect_at(wanted, what):
+        checks.equal(where(wanted), wanted, what)
 
     x, y = start["Absolute upper-left X"], start["Absolute upper-left Y"]
     output("xdotool", "mousemove", "--window", window_id, "400", "40", "mousedown", "1", "sleep", "0.4",
            "mousemove_relative", "--", "60", "30", "sleep", "0.2", "mousemove_relative", "--", "60", "30",
            "sleep", "0.4", "mouseup", "1", "sleep", "0.6")
-    checks.equal(where(), (x + 120, y + 60, 800, 550), "the window after a press on the drag region dragged by 120, 60")
+    expect_at((x + 120, y + 60, 800, 550), "the window after a press on the drag region dragged by 120, 60")
     output("xdotool", "mousemove", "--window", window_id, "400", "40", "click", "--repeat", "2", "--delay", "80", "1",
            "sleep", "1")
-    checks.equal(where(), (0, 0, screen_width, screen_height), "the window after a double click on the drag region")
+    expect_at((0, 0, screen_width, screen_height), "the window after a double click on the drag region")
     output("xdotool", "mousemove", "--window", window_id, "400", "40", "click", "--repeat", "2", "--delay", "80", "1",
            "sleep", "1")
-    checks.equal(where(), (x + 120, y + 60, 800, 550), "the window after another double click")
+    expect_at((x + 120, y + 60, 800, 550), "the window after another double click")
 
     # The strip along the edge outside the page resizes the window.
     output("xdotool", "mousemove", "--window", window_id, "798", "275", "mousedown", "1", "sleep", "0.4",
            "mousemove_relative", "--", "50", "0", "sleep", "0.2", "mousemove_relative", "--", "50", "0",
            "sleep", "0.4", "mouseup", "1", "sleep", "0.6")
-    checks.equal(where(), (x + 120, y + 60, 900, 550), "the window after its right edge was dragged by 100")
+    expect_at((x + 120, y + 60, 900, 550), "the window after its right edge was dragged by 100")
 
 
 def check_engine_told(checks, record):

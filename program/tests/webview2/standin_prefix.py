@@ -24,7 +24,7 @@ SHELL_FOLDERS = r"Software\Microsoft\Windows\CurrentVersion\Explorer"
 
 def arguments(description, extra=None):
     parser = argparse.ArgumentParser(description=description)
-    for name in ("--wine", "--prefix", "--loader-road", "--runtime-road", "--runtime-dll", "--pages", "--work"):
+    for name in ("--wine", "--prefix", "--loader-road", "--runtime-road", "--runtime-dll", "--pages"):
         parser.add_argument(name, required=True)
     if extra:
         extra(parser)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "shell/browser_url.h"
+#include "shell/dialog_options.h"
 #include "shell/gtk/gtk_shell_app.h"
 
 namespace vsi {
@@ -16,10 +17,9 @@ struct DialogFilter {
 };
 
 // "exe" → "*.[eE][xX][eE]", so that the filter takes the extension in any
-// letter case. Extensions holding glob characters are refused.
-bool extension_pattern(const std::string& extension, std::string& pattern) {
-  if (extension.empty() || extension.find_first_of("*?[]\\/") != std::string::npos) return false;
-  pattern = "*.";
+// letter case.
+std::string extension_pattern(const std::string& extension) {
+  std::string pattern = "*.";
   for (const char c : extension) {
     const char lower = static_cast<char>(g_ascii_tolower(c)), upper = static_cast<char>(g_ascii_toupper(c));
     if (lower == upper) {
@@ -28,31 +28,16 @@ bool extension_pattern(const std::string& extension, std::string& pattern) {
       pattern += {'[', lower, upper, ']'};
     }
   }
-  return true;
+  return pattern;
 }
 
-// {"filters": [{"name": "Executable", "extensions": ["exe"]}], "multiple": false}
 Result<std::vector<DialogFilter>, std::string> dialog_filters(const nlohmann::json& options) {
+  auto checked = dialog_filter_options(options);
+  if (!checked) return fail(std::move(checked).error());
   std::vector<DialogFilter> filters;
-  if (!options.is_object()) return fail(std::string("the dialog's options are not an object"));
-  const auto list = options.find("filters");
-  if (list == options.end()) return filters;
-  if (!list->is_array()) return fail(std::string("the dialog's filters are not a list"));
-  for (const auto& entry : *list) {
-    const auto name = entry.find("name");
-    const auto extensions = entry.find("extensions");
-    if (!entry.is_object() || name == entry.end() || !name->is_string() || extensions == entry.end() ||
-        !extensions->is_array()) {
-      return fail(std::string("a dialog filter needs a name and a list of extensions"));
-    }
-    DialogFilter filter{name->get<std::string>(), {}};
-    for (const auto& extension : *extensions) {
-      std::string pattern;
-      if (!extension.is_string() || !extension_pattern(extension.get<std::string>(), pattern)) {
-        return fail(std::string("a dialog filter's extension is not a plain text"));
-      }
-      filter.patterns.push_back(std::move(pattern));
-    }
+  for (const DialogFilterOption& option : *checked) {
+    DialogFilter filter{option.name, {}};
+    for (const std::string& extension : option.extensions) filter.patterns.push_back(extension_pattern(extension));
     filters.push_back(std::move(filter));
   }
   return filters;

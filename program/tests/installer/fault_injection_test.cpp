@@ -14,10 +14,10 @@
 namespace vsi {
 namespace {
 
-using testing::Bytes;
-using testing::file_exists;
-using testing::read_file_bytes;
-using testing::write_file_bytes;
+using test::Bytes;
+using test::file_exists;
+using test::read_file_bytes;
+using test::write_file_bytes;
 
 struct Scenario {
   const char* name;
@@ -27,7 +27,7 @@ struct Scenario {
 class FaultInjection : public ::testing::TestWithParam<Scenario> {
  protected:
   void SetUp() override {
-    original_ = testing::sample_game();
+    original_ = test::sample_game();
     write_file_bytes(game_.executable, original_);
     ASSERT_TRUE(install_mod(game_.executable).success);
     installed_ = read_file_bytes(game_.executable);
@@ -45,13 +45,13 @@ class FaultInjection : public ::testing::TestWithParam<Scenario> {
     }
   }
 
-  testing::FaultyFileSystem faulty() {
-    testing::FaultyFileSystem fs(platform_file_system());
+  test::FaultyFileSystem faulty() {
+    test::FaultyFileSystem fs(platform_file_system());
     fs.real_flushes = false;  // hundreds of runs: the disk need not see them
     return fs;
   }
 
-  testing::GameFolder game_;
+  test::GameFolder game_;
   Bytes original_;
   Bytes installed_;
 };
@@ -61,7 +61,7 @@ TEST_P(FaultInjection, EveryOperationFailingInTurn) {
   auto clean = faulty();
   ASSERT_EQ(install_mod(clean, game_.executable).text, install_success_text);
   ASSERT_EQ(read_file_bytes(game_.executable), installed_);
-  const std::vector<testing::OperationRecord> log = clean.log();
+  const std::vector<test::OperationRecord> log = clean.log();
   std::size_t first_after_backup = 0, temporary_created = 0;
   while (first_after_backup < log.size() &&
          !(log[first_after_backup].name == "open_read" && log[first_after_backup].path == game_.executable))
@@ -70,7 +70,7 @@ TEST_P(FaultInjection, EveryOperationFailingInTurn) {
   ASSERT_LT(temporary_created, log.size());
 
   for (std::size_t k = 1; k <= log.size(); ++k) {
-    const testing::OperationRecord& op = log[k - 1];
+    const test::OperationRecord& op = log[k - 1];
     SCOPED_TRACE("operation " + std::to_string(k) + ": " + op.name + " " + op.path);
     prepare();
     const Bytes executable_before = read_file_bytes(game_.executable);
@@ -100,7 +100,7 @@ TEST_P(FaultInjection, EveryOperationFailingInTurn) {
       EXPECT_TRUE(!GetParam().backup_taken && op.name == "copy_file");
     }
     // Once taken, the backup is flushed however the run ends.
-    const auto flushes_backup = [&](const testing::OperationRecord& r) {
+    const auto flushes_backup = [&](const test::OperationRecord& r) {
       return r.name == "flush" && r.path == game_.backup;
     };
     if (!GetParam().backup_taken && k > 2) {

@@ -1,6 +1,6 @@
 #include "faulty_file_system.h"
 
-namespace vsi::testing {
+namespace vsi::test {
 
 bool FaultyFileSystem::strikes(const char* name, const std::string& path) {
   log_.push_back({name, path});
@@ -94,4 +94,4 @@ IoStatus FaultyFileSystem::rename_replace(const std::string& from, const std::st
   return inner_.rename_replace(from, to);
 }
 
-}  // namespace vsi::testing
+}  // namespace vsi::test

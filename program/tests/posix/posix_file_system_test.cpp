@@ -13,9 +13,9 @@
 namespace vsi {
 namespace {
 
-using testing::Bytes;
-using testing::read_file_bytes;
-using testing::write_file_bytes;
+using test::Bytes;
+using test::read_file_bytes;
+using test::write_file_bytes;
 
 FileSystem& fs() { return platform_file_system(); }
 
@@ -25,7 +25,7 @@ TEST(PosixFileSystem, ErrorTextsAreTheSystemMessages) {
 }
 
 TEST(PosixFileSystem, ExistenceFollowsLinks) {
-  testing::TempFolder folder;
+  test::TempFolder folder;
   write_file_bytes(folder.file("file"), Bytes{1});
   std::filesystem::create_directory(folder.path() / "dir");
   std::filesystem::create_symlink(folder.path() / "file", folder.path() / "link");
@@ -41,12 +41,12 @@ TEST(PosixFileSystem, ExistenceFollowsLinks) {
 }
 
 TEST(PosixFileSystem, CopyCreatesOrReplacesAndLeavesNoHalfCreatedFile) {
-  testing::TempFolder folder;
-  const Bytes content = testing::pattern_bytes(300000, 1);
+  test::TempFolder folder;
+  const Bytes content = test::pattern_bytes(300000, 1);
   write_file_bytes(folder.file("a"), content);
   ASSERT_TRUE(fs().copy_file(folder.file("a"), folder.file("b")));
   EXPECT_EQ(read_file_bytes(folder.file("b")), content);
-  write_file_bytes(folder.file("c"), testing::pattern_bytes(900000, 2));
+  write_file_bytes(folder.file("c"), test::pattern_bytes(900000, 2));
   ASSERT_TRUE(fs().copy_file(folder.file("a"), folder.file("c")));
   EXPECT_EQ(read_file_bytes(folder.file("c")), content);
 
@@ -61,10 +61,10 @@ TEST(PosixFileSystem, CopyCreatesOrReplacesAndLeavesNoHalfCreatedFile) {
 }
 
 TEST(PosixFileSystem, PositionsDuplicatesAndKernelCopies) {
-  testing::TempFolder folder;
-  const Bytes content = testing::pattern_bytes(100, 3);
+  test::TempFolder folder;
+  const Bytes content = test::pattern_bytes(100, 3);
   write_file_bytes(folder.file("in"), content);
-  write_file_bytes(folder.file("out"), testing::pattern_bytes(50, 4));
+  write_file_bytes(folder.file("out"), test::pattern_bytes(50, 4));
   auto in = fs().open_read(folder.file("in"));
   ASSERT_TRUE(in);
   ScopedFile input(fs(), *in);
@@ -94,7 +94,7 @@ TEST(PosixFileSystem, PositionsDuplicatesAndKernelCopies) {
 }
 
 TEST(PosixFileSystem, RenameReplaces) {
-  testing::TempFolder folder;
+  test::TempFolder folder;
   write_file_bytes(folder.file("new"), Bytes{1, 2});
   write_file_bytes(folder.file("old"), Bytes{3});
   ASSERT_TRUE(fs().rename_replace(folder.file("new"), folder.file("old")));
@@ -105,7 +105,7 @@ TEST(PosixFileSystem, RenameReplaces) {
 }
 
 TEST(PosixInstall, DirectoryPathFailsAtTheBackupAndLeavesNone) {
-  testing::GameFolder game;
+  test::GameFolder game;
   std::filesystem::create_directory(game.executable);
   EXPECT_EQ(install_mod(game.executable),
             CommandResult::failure(std::string(backup_create_failed_prefix) + "Is a directory (os error 21)"));
@@ -113,8 +113,8 @@ TEST(PosixInstall, DirectoryPathFailsAtTheBackupAndLeavesNone) {
 }
 
 TEST(PosixInstall, FolderAtTheBackupPathLeavesTheGameWhole) {
-  testing::GameFolder game;
-  const Bytes original = testing::sample_game();
+  test::GameFolder game;
+  const Bytes original = test::sample_game();
   write_file_bytes(game.executable, original);
   std::filesystem::create_directory(game.backup);
   EXPECT_EQ(install_mod(game.executable),
@@ -124,8 +124,8 @@ TEST(PosixInstall, FolderAtTheBackupPathLeavesTheGameWhole) {
 
 TEST(PosixInstall, RefusedRestoreTouchesNothingElse) {
   if (::geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
-  testing::GameFolder game;
-  const Bytes original = testing::sample_game();
+  test::GameFolder game;
+  const Bytes original = test::sample_game();
   write_file_bytes(game.executable, original);
   write_file_bytes(game.backup, original);
   std::filesystem::permissions(game.executable, std::filesystem::perms::owner_read);
@@ -135,8 +135,8 @@ TEST(PosixInstall, RefusedRestoreTouchesNothingElse) {
 }
 
 TEST(PosixInstall, TheRebuiltGameStaysExecutable) {
-  testing::GameFolder game;
-  write_file_bytes(game.executable, testing::sample_game());
+  test::GameFolder game;
+  write_file_bytes(game.executable, test::sample_game());
   ::chmod(game.executable.c_str(), 0755);
   ASSERT_EQ(install_mod(game.executable).text, install_success_text);
   struct stat info;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace vsi::fuzz {
+namespace vsi::test {
 namespace {
 
 Failure<FileError> error(int code) { return fail(FileError::os(code)); }
@@ -126,4 +126,4 @@ IoStatus MemoryFileSystem::rename_replace(const std::string& from, const std::st
   return Ok{};
 }
 
-}  // namespace vsi::fuzz
+}  // namespace vsi::test

@@ -147,7 +147,7 @@ json shell_call(const std::string& key, const std::string& name) {
 struct Games {
   std::string a;  // installed into with the key
   std::string b;  // only ever reached with a wrong key or from another origin
-  testing::Bytes original;
+  test::Bytes original;
 };
 
 Games& games() {
@@ -156,29 +156,29 @@ Games& games() {
 }
 
 void make_games() {
-  testing::FixtureSpec spec;
-  spec.executable = testing::pe_executable(4096);
+  test::FixtureSpec spec;
+  spec.executable = test::pe_executable(4096);
   spec.windows_pck_section = true;
   spec.pack_flags = 2;
-  spec.files = testing::sample_files();
+  spec.files = test::sample_files();
   if (!install_files().empty()) spec.files[0].path = "res://" + std::string(install_files()[0]);
   Games& made = games();
-  made.original = testing::build_fixture(spec).bytes;
+  made.original = test::build_fixture(spec).bytes;
   const std::string folder = utf8(options().folder);
   for (const char* name : {"\\game-a", "\\game-b"}) CreateDirectoryW(wide(folder + name).c_str(), nullptr);
   made.a = folder + "\\game-a\\Vornelka Stiquade.exe";
   made.b = folder + "\\game-b\\Vornelka Stiquade.exe";
-  testing::write_file_bytes(made.a, made.original);
-  testing::write_file_bytes(made.b, made.original);
+  test::write_file_bytes(made.a, made.original);
+  test::write_file_bytes(made.b, made.original);
 }
 
 json game_check() {
   const Games& made = games();
-  return {{"a_installed", testing::installation_difference(made.original, testing::read_file_bytes(made.a))},
-          {"a_backup_is_original", testing::read_file_bytes(made.a + ".backup") == made.original},
-          {"a_no_tmp", !testing::file_exists(made.a + ".tmp")},
-          {"b_untouched", testing::read_file_bytes(made.b) == made.original},
-          {"b_no_backup", !testing::file_exists(made.b + ".backup")}};
+  return {{"a_installed", test::installation_difference(made.original, test::read_file_bytes(made.a))},
+          {"a_backup_is_original", test::read_file_bytes(made.a + ".backup") == made.original},
+          {"a_no_tmp", !test::file_exists(made.a + ".tmp")},
+          {"b_untouched", test::read_file_bytes(made.b) == made.original},
+          {"b_no_backup", !test::file_exists(made.b + ".backup")}};
 }
 
 void add(std::function<void(std::function<void()>)> run) { steps().push_back({std::move(run)}); }

@@ -13,9 +13,6 @@ std::string hresult_text(HRESULT result) {
   return std::string("HRESULT ") + hex + " (" + os_message_text(static_cast<std::int32_t>(result)) + ")";
 }
 
-std::string os_error_text(DWORD code) {
-  const auto signed_code = static_cast<std::int32_t>(code);
-  return os_message_text(signed_code) + " (os error " + std::to_string(signed_code) + ")";
-}
+std::string os_error_text(DWORD code) { return io_error_text(FileError::os(static_cast<std::int32_t>(code))); }
 
 }  // namespace vsi::win32

@@ -37,11 +37,32 @@ brotli_source() {
   echo "$unpacked"
 }
 
-brotli="$(brotli_source)"
-bash "$root/tools/build.sh" "$build" \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DVSI_HOST_TOOLS_DIR="$host_tools" \
-  -DVSI_BROTLI_SOURCE_DIR="$brotli"
+# The window tests need an X server with a window manager (the tests'
+# shared launcher). wine's desktop takes the display driver that it finds
+# when wine's server starts, so wine starts under them: this script runs
+# itself again there.
+if [[ "${1:-}" != --under-x ]]; then
+  brotli="$(brotli_source)"
+  bash "$root/tools/build.sh" "$build" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DVSI_HOST_TOOLS_DIR="$host_tools" \
+    -DVSI_BROTLI_SOURCE_DIR="$brotli"
+
+  # The injected script's check runs in headless chromium through the npm
+  # packages pinned beside it, installed again only when their lock changes.
+  script_check="$build/webview2-script"
+  mkdir -p "$script_check"
+  if ! cmp -s "$root/program/tests/webview2/script/package-lock.json" "$script_check/package-lock.json" \
+      || [[ ! -d "$script_check/node_modules/playwright-core" ]]; then
+    cp "$root/program/tests/webview2/script/package.json" "$root/program/tests/webview2/script/package-lock.json" \
+      "$script_check/"
+    (cd "$script_check" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+  fi
+  cp "$root"/program/tests/webview2/script/*.mjs "$script_check/"
+
+  exec xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" \
+    bash "$root/program/tests/support/run_with_window_manager.sh" bash "${BASH_SOURCE[0]}" --under-x
+fi
 
 # wine: quiet, in a prefix of the build's own (the toolchain's test command
 # uses the same one), created once. One server is kept up, with wine's own
@@ -53,6 +74,7 @@ wine64="/usr/lib/wine/wine64"
 wineserver="/usr/lib/wine/wineserver64"
 [[ -x "$wineserver" ]] || wineserver="$(command -v wineserver)"
 mkdir -p "$WINEPREFIX"
+"$wineserver" -k >/dev/null 2>&1 || true
 "$wineserver" -p
 trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
 if [[ -f "$WINEPREFIX/system.reg" ]]; then

@@ -1,0 +1,20 @@
+// The stand-in as an installed runtime's EmbeddedBrowserWebView.dll.
+#include "standin_com.h"
+#include "standin_engine.h"
+
+using namespace vsi::standin;
+
+STDAPI CreateWebViewEnvironmentWithOptionsInternal(bool check_running_instance, int runtime_type,
+                                                   PCWSTR user_data_folder, IUnknown* environment_options,
+                                                   ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+  record({{"export", "CreateWebViewEnvironmentWithOptionsInternal"},
+          {"check_running_instance", check_running_instance},
+          {"runtime_type", runtime_type},
+          {"options", environment_options != nullptr}});
+  return create_environment("runtime", user_data_folder, handler);
+}
+
+STDAPI DllCanUnloadNow() {
+  record({{"export", "DllCanUnloadNow"}});
+  return S_FALSE;
+}

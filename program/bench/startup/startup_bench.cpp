@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_process.h"
+#include "host_process.h"
 
 namespace {
 

@@ -35,14 +35,6 @@ IoStatus FileReader::seek_to(std::uint64_t target) {
 
 IoStatus FileReader::seek_from_end(std::int64_t distance) { return move(distance, SeekFrom::end); }
 
-IoStatus FileReader::skip(std::uint64_t count) {
-  if (count <= filled_ - next_) {
-    next_ += static_cast<std::size_t>(count);
-    return Ok{};
-  }
-  return move(static_cast<std::int64_t>(count - (filled_ - next_)), SeekFrom::current);
-}
-
 IoStatus FileReader::read_exact(void* destination, std::size_t size) {
   auto* out = static_cast<std::uint8_t*>(destination);
   while (size > 0) {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "installer/file_system.h"
+#include "platform/file_system.h"
 
 namespace vsi {
 
@@ -25,7 +25,6 @@ class FileReader {
 
   IoStatus seek_to(std::uint64_t position);
   IoStatus seek_from_end(std::int64_t distance);
-  IoStatus skip(std::uint64_t count);
 
   IoStatus read_exact(void* destination, std::size_t size);
   IoResult<std::uint32_t> read_u32();

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "installer/file_system.h"
+#include "platform/file_system.h"
 
 namespace vsi {
 

@@ -5,10 +5,10 @@
 
 #include "installer/file_transfer.h"
 #include "installer/install_texts.h"
+#include "installer/merge_install_files.h"
 #include "installer/pck_reader.h"
 #include "installer/pck_rebuild.h"
 #include "installer/untouched_game.h"
-#include "payload/payload.h"
 
 namespace vsi {
 namespace {

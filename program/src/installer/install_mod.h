@@ -4,7 +4,7 @@
 #include <string>
 
 #include "installer/command_result.h"
-#include "installer/file_system.h"
+#include "platform/file_system.h"
 
 namespace vsi {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "installer/file_error.h"
+#include "platform/file_error.h"
 #include "installer/pck_format.h"
 
 namespace vsi {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "installer/file_system.h"
+#include "platform/file_system.h"
 #include "installer/pck_format.h"
 
 namespace vsi {

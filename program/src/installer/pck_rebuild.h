@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "installer/file_system.h"
+#include "platform/file_system.h"
 #include "installer/pck_layout.h"
 
 namespace vsi {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "installer/file_system.h"
+#include "platform/file_system.h"
 
 namespace vsi {
 

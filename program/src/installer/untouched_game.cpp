@@ -1,30 +1,13 @@
 #include "installer/untouched_game.h"
 
 #include <array>
-#include <set>
-#include <string>
-#include <string_view>
 
 #include "common/md5.h"
+#include "installer/merge_install_files.h"
 #include "installer/pck_format.h"
-#include "payload/payload.h"
 
 namespace vsi {
 namespace {
-
-constexpr std::string_view resource_prefix = "res://";
-
-std::string_view without_resource_prefix(std::string_view path) {
-  if (path.starts_with(resource_prefix)) path.remove_prefix(resource_prefix.size());
-  return path;
-}
-
-// The carried paths as the merge matches them: relative, "/" separators.
-std::set<std::string, std::less<>> carried_paths() {
-  std::set<std::string, std::less<>> paths;
-  for (std::string_view path : install_files()) paths.insert(normalize_separators(path));
-  return paths;
-}
 
 IoResult<bool> holds_its_md5(FileSystem& fs, FileHandle file, std::uint64_t length, const PckEntry& entry) {
   if (entry.offset > length || entry.size > length - entry.offset) return false;
@@ -47,10 +30,8 @@ IoResult<bool> holds_its_md5(FileSystem& fs, FileHandle file, std::uint64_t leng
 
 IoResult<bool> untouched_by_install(FileSystem& fs, FileHandle file, std::uint64_t length,
                                     const PckEntryList& entries) {
-  const auto carried = carried_paths();
   for (const PckEntry& entry : entries) {
-    if ((entry.flags & file_flags_known) != 0) continue;
-    if (!carried.contains(without_resource_prefix(entry.path))) continue;
+    if ((entry.flags & file_flags_known) != 0 || !is_carried_path(entry.path)) continue;
     auto matches = holds_its_md5(fs, file, length, entry);
     if (!matches) return fail(matches.error());
     if (!*matches) return false;

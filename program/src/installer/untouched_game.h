@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "installer/file_system.h"
+#include "platform/file_system.h"
 #include "installer/pck_entry.h"
 
 namespace vsi {

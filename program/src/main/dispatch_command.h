@@ -1,7 +1,7 @@
 // The program's one command handler.
 #pragma once
 
-#include "main/command_call.h"
+#include "shell/command_call.h"
 
 namespace vsi {
 

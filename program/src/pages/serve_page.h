@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "pages/page_tables.h"
-#include "pages/secure_random.h"
 #include "pages/served_policy.h"
+#include "platform/secure_random.h"
 
 namespace vsi {
 

@@ -1,4 +1,4 @@
-// The carried replacement files, the install list and the merge.
+// The carried replacement files and the install list.
 #pragma once
 
 #include <array>
@@ -8,8 +8,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-
-#include "installer/pck_entry.h"
 
 namespace vsi {
 
@@ -33,18 +31,5 @@ std::optional<PayloadFile> payload_get(std::string_view path);
 
 // The text with every backslash byte turned into "/".
 std::string normalize_separators(std::string_view text);
-
-// The first entry whose path equals `package_path`, either of them taken with
-// or without a leading "res://" (Godot 4.4 and later store paths without
-// it); letter case and separators count. Null when there is none.
-PckEntry* find_entry(PckEntryList& entries, std::string_view package_path);
-
-// Puts the carried files into the package's entry list, in install-list
-// order: a found entry gets the bytes as `data`, their length as `size`, and
-// loses the flags that describe stored bytes (encrypted, removal, delta); its
-// path, offset and md5 stay. Any other file is appended, its path "res://" +
-// the relative path when the package is empty or any of its paths has the
-// prefix, the bare relative path otherwise.
-void merge_install_files(PckEntryList& entries);
 
 }  // namespace vsi

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "main/command_call.h"
 #include "common/result.h"
 #include "pages/page_tables.h"
 #include "shell/app_settings.h"
+#include "shell/command_call.h"
 
 namespace vsi {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "installer/file_error.h"
+#include "platform/file_error.h"
 #include "installer/install_texts.h"
 
 namespace vsi {

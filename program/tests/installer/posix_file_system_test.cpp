@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "game_fixture.h"
-#include "installer/file_system.h"
+#include "platform/file_system.h"
 
 namespace vsi {
 namespace {

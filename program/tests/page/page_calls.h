@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "main/command_call.h"
+#include "shell/command_call.h"
 
 namespace vsi::page_test {
 

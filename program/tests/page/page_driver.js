@@ -1,14 +1,14 @@
 // Drives the installer page inside the real web engine. The test host runs
 // this after the page's own script, with `window.__pageScenario` naming the
-// scenario. It answers the page's command calls only when a scenario says
-// so (test.answer), chooses or cancels the real file dialog (test.dialog),
-// acts on the window from outside (test.window) and takes the verdict
-// (test.done, or test.closing before a scenario closes the window).
+// scenario. Through the host's commands it answers the page's command calls
+// only when a scenario says so (answer), chooses or cancels the real file
+// dialog (dialog) and acts on the window from outside (window); it reports
+// each failure as a line "FAILED: ..." and then finishes the run.
 (() => {
   "use strict";
 
-  const shell = window.__vsiShell;
-  const host = (name, args) => shell.invoke("test." + name, args || {});
+  const test = window.__vsiTest;
+  const host = test.host;
 
   const DEFAULT_PATH =
     "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Vornelka Stiquade\\Vornelka Stiquade_windows\\Vornelka Stiquade.exe";
@@ -401,7 +401,9 @@
     async exit_closes_window() {
       await startFound();
       await installSucceeds(DEFAULT_PATH, "install_mod's arguments");
-      await host("closing", { failures });
+      // The verdict so far, before the window closes under the driver.
+      await report(failures.splice(0));
+      await test.report("finished");
       $("#btn-exit-success").click();
       await sleep(5000);
       fail("the window is still open");
@@ -414,8 +416,12 @@
     await scenario();
   }
 
+  async function report(list) {
+    for (const failure of list) await test.report("FAILED:", failure);
+  }
+
   run().then(
-    () => host("done", { failures }),
-    (error) => host("done", { failures: failures.concat([String(error) + (error && error.stack ? "\n" + error.stack : "")]) }),
-  );
+    () => report(failures),
+    (error) => report(failures.concat([String(error) + (error && error.stack ? "\n" + error.stack : "")])),
+  ).then(() => test.finish());
 })();

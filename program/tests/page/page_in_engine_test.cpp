@@ -1,51 +1,57 @@
 // The installer page in the real web engine: each scenario of
-// page_driver.js runs in a test host of its own (the shell, the program's
-// configuration and page tables, fake command answers), on the display
-// that the test was started with.
-#include <sys/wait.h>
+// page_driver.js runs in a page test host of its own (the shell, the
+// program's configuration and page tables, fake command answers), on the
+// display that the test was started with.
+#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "host_process.h"
+
 namespace {
 
-struct HostRun {
-  int exit_code = -1;
-  std::string output;
-};
+namespace fs = std::filesystem;
 
-HostRun run_host(const std::string& scenario) {
-  const std::filesystem::path home =
-      std::filesystem::temp_directory_path() / ("vsi-page-test-" + std::to_string(::getpid()) + "-" + scenario);
-  std::filesystem::remove_all(home);
-  std::filesystem::create_directories(home);
+vsi::HostProcessRun run_host(const std::string& scenario, const fs::path& home) {
   // A home of its own for the web engine's data folder; the GTK file dialog
   // of its own (no desktop portal).
-  const std::string command = "env HOME='" + home.string() + "' XDG_DATA_HOME='" + home.string() +
-                              "/data' XDG_CACHE_HOME='" + home.string() + "/cache' XDG_CONFIG_HOME='" +
-                              home.string() + "/config' GTK_USE_PORTAL=0 NO_AT_BRIDGE=1 '" VSI_PAGE_TEST_HOST "' " +
-                              scenario + " '" VSI_PAGE_DRIVER "' '" + home.string() + "' 2>&1";
-  HostRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) run.output += buffer;
-  const int status = ::pclose(pipe);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::filesystem::remove_all(home);
-  return run;
+  vsi::HostProcessOptions options;
+  options.argv = {VSI_PAGE_TEST_HOST, scenario, VSI_PAGE_DRIVER, home.string()};
+  options.environment = {{"HOME", home.string()},
+                         {"XDG_DATA_HOME", (home / "data").string()},
+                         {"XDG_CACHE_HOME", (home / "cache").string()},
+                         {"XDG_CONFIG_HOME", (home / "config").string()},
+                         {"GTK_USE_PORTAL", "0"},
+                         {"NO_AT_BRIDGE", "1"},
+                         {"GSETTINGS_BACKEND", "memory"}};
+  options.timeout_seconds = 90;
+  return vsi::run_host_process(options);
+}
+
+std::string all_output(const vsi::HostProcessRun& run) {
+  std::string text;
+  for (const auto& line : run.lines) text += line + "\n";
+  return text + "--- standard error:\n" + run.errors;
 }
 
 class PageInEngine : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PageInEngine, Scenario) {
-  const HostRun run = run_host(GetParam());
-  EXPECT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_NE(run.output.find("page test passed"), std::string::npos) << run.output;
+  const fs::path home = fs::temp_directory_path() / ("vsi-page-test-" + std::to_string(::getpid()) + "-" + GetParam());
+  fs::remove_all(home);
+  fs::create_directories(home);
+  const vsi::HostProcessRun run = run_host(GetParam(), home);
+  fs::remove_all(home);
+  SCOPED_TRACE(all_output(run));
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), "finished"), run.lines.end());
+  EXPECT_EQ(std::count_if(run.lines.begin(), run.lines.end(),
+                          [](const std::string& line) { return line.starts_with("FAILED:"); }),
+            0);
 }
 
 // Each name is a scenario of page_driver.js.

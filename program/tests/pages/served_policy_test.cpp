@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "pages/nonce_placeholders.h"
-#include "pages/secure_random.h"
+#include "platform/secure_random.h"
 
 namespace vsi {
 namespace {

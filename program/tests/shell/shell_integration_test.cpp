@@ -2,23 +2,20 @@
 // checks from inside the page, this test from outside (the window on the X
 // server, the data folder, the exit code, the engine processes); and the
 // installer program's start-up failures.
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "host/host_process.h"
+#include "host_process.h"
 #include "main/app_config.h"
 
 namespace vsi {
@@ -155,46 +152,16 @@ TEST_F(ShellUnderX, ServesThePageAndAnswersItsCalls) {
   EXPECT_EQ(window_properties.find("SKIP_TASKBAR"), std::string::npos) << window_properties;
 }
 
-// A window manager for the tests that need one (maximising is its work).
-class WindowManager {
- public:
-  WindowManager() {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    for (int i = 0; i < 100 && !running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ~WindowManager() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  static bool running() {
-    return command_output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
-
-// The tests that need a window manager share one.
+// The tests that need a window manager (maximising is its work) run as a
+// test of their own beside one (support/run_with_window_manager.sh).
 class ShellUnderWindowManager : public ShellUnderX {
  protected:
-  static void SetUpTestSuite() { manager_ = new WindowManager; }
-  static void TearDownTestSuite() {
-    delete manager_;
-    manager_ = nullptr;
-  }
   void SetUp() override {
     ShellUnderX::SetUp();
-    ASSERT_TRUE(WindowManager::running()) << "openbox did not start";
+    ASSERT_NE(command_output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id"), std::string::npos)
+        << "no window manager runs on this display";
   }
-  static WindowManager* manager_;
 };
-WindowManager* ShellUnderWindowManager::manager_ = nullptr;
 
 TEST_F(ShellUnderWindowManager, MaximisesAndRestoresTheWindow) {
   HostProcessOptions options = probe("window");

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "installer/file_error.h"
+#include "platform/file_error.h"
 #include "platform/win32/wide_path.h"
 
 namespace vsi {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "installer/file_system.h"
+#include "platform/file_system.h"
 #include "platform/win32/wide_path.h"
 #include "held_file.h"
 #include "scratch_folder.h"

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "installer/file_error.h"
+#include "platform/file_error.h"
 
 namespace vsi {
 namespace {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "installer/file_system.h"
+#include "platform/file_system.h"
 
 namespace vsi {
 namespace {

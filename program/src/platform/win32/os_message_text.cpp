@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "installer/file_error.h"
+#include "platform/file_error.h"
 #include "platform/win32/wide_path.h"
 
 namespace vsi {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "installer/file_error.h"
+#include "platform/file_error.h"
 
 namespace vsi::win32 {
 

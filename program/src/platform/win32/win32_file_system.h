@@ -1,7 +1,7 @@
 // The installer's file layer on the Win32 API.
 #pragma once
 
-#include "installer/file_system.h"
+#include "platform/file_system.h"
 
 namespace vsi::win32 {
 

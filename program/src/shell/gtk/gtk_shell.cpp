@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "pages/secure_random.h"
+#include "platform/secure_random.h"
 #include "shell/gtk/gtk_shell_app.h"
 #include "shell/shell_build_check.h"
 

@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::string_view report_command = "__vsi_test.report";
 constexpr std::string_view pause_command = "__vsi_test.pause";
+constexpr std::string_view host_command_prefix = "__vsi_test.host.";
 
 constexpr const char* prelude = R"js(
 (() => {
@@ -29,6 +30,7 @@ constexpr const char* prelude = R"js(
     settle: (promise) => promise.then(
       (value) => ({ resolved: value }),
       (error) => ({ rejected: error, type: typeof error })),
+    host: (name, args) => shell.invoke('__vsi_test.host.' + name, args || {}),
   });
 })();
 )js";
@@ -37,7 +39,14 @@ void print_line(const std::string& line) {
   std::cout << line << '\n' << std::flush;
 }
 
-void answer_host_call(const CommandHandler& commands, CommandCall call) {
+void answer_host_call(const CommandHandler& commands, const std::map<std::string, CommandHandler>& host_commands,
+                      CommandCall call) {
+  if (call.name.starts_with(host_command_prefix)) {
+    const auto command = host_commands.find(call.name.substr(host_command_prefix.size()));
+    if (command == host_commands.end()) return call.reject("the test host has no command " + call.name);
+    command->second(std::move(call));
+    return;
+  }
   if (call.name == report_command) {
     const auto line = call.arguments.find("line");
     print_line(line != call.arguments.end() && line->is_string() ? line->get<std::string>() : "(no line)");
@@ -66,7 +75,9 @@ gboolean on_timeout(gpointer) {
 void run_shell_test_host(ShellTestHost host) {
   CommandHandler commands = host.commands ? std::move(host.commands) : CommandHandler(dispatch_command);
   ShellBuilder builder = shell_builder();
-  register_handler(builder, [commands](CommandCall call) { answer_host_call(commands, std::move(call)); });
+  register_handler(builder, [commands, host_commands = std::move(host.host_commands)](CommandCall call) {
+    answer_host_call(commands, host_commands, std::move(call));
+  });
 
   ShellBuildInput input;
   input.settings = app_settings();

@@ -17,12 +17,16 @@
 //                     with exit code 0
 //   settle(promise)   a promise of {resolved: v} or {rejected: e, type:
 //                     typeof e}, for reporting either outcome
+//   host(name, args)  calls the host's own command `name` (host_commands):
+//                     what a test does from outside the page; a promise of
+//                     its answer
 // Every page command reaches `commands` (the fake handler, which answers
 // through call.resolve / call.reject) and is logged first as
 // "dispatch <name> <arguments as JSON>". Without a finish() within
 // `timeout_seconds` the host prints "timeout" and exits with code 124.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,7 @@ struct ShellTestHost {
   const PageTables* pages = nullptr;
   CommandHandler commands;           // the page's commands; none given: dispatch_command
   std::vector<std::string> scripts;  // run at document end, after __vsiTest is set up
+  std::map<std::string, CommandHandler> host_commands;  // reached by __vsiTest.host(); not logged
   WindowIcon window_icon;            // none by default
   int timeout_seconds = 30;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "installer/merge_install_files.h"
 #include "payload/payload.h"
 
 namespace vsi {

@@ -1,4 +1,4 @@
-#include "host/host_process.h"
+#include "host_process.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -2,7 +2,7 @@
 
 #include "installer/pck_encoding.h"
 #include "package_reading.h"
-#include "payload/payload.h"
+#include "installer/merge_install_files.h"
 
 namespace vsi::testing {
 

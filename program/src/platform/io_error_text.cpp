@@ -1,6 +1,6 @@
 #include <string>
 
-#include "installer/file_error.h"
+#include "platform/file_error.h"
 
 namespace vsi {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "installer/file_error.h"
+#include "platform/file_error.h"
 
 namespace vsi {
 

@@ -30,7 +30,7 @@ void require(bool promise) {
 }
 
 vsi::Result<PckPackage, std::string> read(std::span<const std::uint8_t> file, std::size_t read_limit) {
-  vsi::fuzz::MemoryFileSystem fs(read_limit);
+  vsi::test::MemoryFileSystem fs(read_limit);
   fs.put("game.exe", file);
   return vsi::read_package(fs, *fs.open_read("game.exe"), file.size());
 }
@@ -59,7 +59,7 @@ void check_package(const PckPackage& package, std::uint64_t length) {
 }
 
 void check_pe_section(std::span<const std::uint8_t> file, std::uint64_t package_start) {
-  vsi::fuzz::MemoryFileSystem fs;
+  vsi::test::MemoryFileSystem fs;
   fs.put("game.exe", file);
   auto found = vsi::find_pe_pck_section(fs, *fs.open_read("game.exe"), package_start);
   if (!found || !found->has_value()) return;

@@ -19,8 +19,8 @@
 
 namespace {
 
-using vsi::fuzz::Bytes;
-using vsi::fuzz::MemoryFileSystem;
+using vsi::test::Bytes;
+using vsi::test::MemoryFileSystem;
 
 void require(bool promise) {
   if (!promise) std::abort();

@@ -70,4 +70,6 @@ for layout in "${layouts[@]}"; do
 done
 
 echo "engine: the runs"
-timeout 150 node "$work/npm/run_engine.mjs" "$work/site" "$work" "${runs[@]}"
+# Each run takes a few seconds on an idle machine and over 15 s on a loaded
+# one; the limit only stops a hung browser.
+timeout 600 node "$work/npm/run_engine.mjs" "$work/site" "$work" "${runs[@]}"

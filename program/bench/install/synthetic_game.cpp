@@ -6,13 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "bytes.h"
 #include "common/md5.h"
-#include "installer/little_endian.h"
-#include "installer/pck_format.h"
 #include "payload/payload.h"
 
 namespace vsi::bench {
 namespace {
+
+// Written from the format itself, not from the installer's own constants
+// and writers, so that a fault there cannot hide in the benchmark's game.
+constexpr std::uint32_t package_magic = 0x43504447;  // "GDPC"
+constexpr std::uint32_t relative_file_base = 2;
+
+using test::put_u32;
+using test::put_u64;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -76,8 +83,8 @@ bool write_synthetic_game(const std::string& path, const SyntheticGameSize& size
   }
 
   std::vector<std::uint8_t> head;
-  put_u32(head, pck_magic);
-  for (std::uint32_t field : {2u, 4u, 3u, 0u, pack_flag_relative_file_base}) put_u32(head, field);
+  put_u32(head, package_magic);
+  for (std::uint32_t field : {2u, 4u, 3u, 0u, relative_file_base}) put_u32(head, field);
   const std::size_t file_base_position = head.size();
   put_u64(head, 0);
   head.resize(head.size() + 64, 0);
@@ -125,7 +132,7 @@ bool write_synthetic_game(const std::string& path, const SyntheticGameSize& size
   const std::uint64_t package_size = data_start + offset + 4;  // 4 zero bytes keep the trailer aligned
   std::vector<std::uint8_t> trailer(4, 0);
   put_u64(trailer, package_size);
-  put_u32(trailer, pck_magic);
+  put_u32(trailer, package_magic);
   return write(out.get(), trailer, trailer.size()) && std::fflush(out.get()) == 0;
 }
 

@@ -1,7 +1,7 @@
-// The one interface through which the installer touches files. A POSIX and a
-// Win32 implementation exist (platform/), plus a fault-injecting wrapper for
-// tests. Every operation returns its failure as a value; interrupted system
-// calls are retried inside the implementation.
+// The one interface through which the installer touches files. posix/ and
+// win32/ implement it for the program; the tests have an in-memory and a
+// fault-injecting one. Every operation returns its failure as a value;
+// interrupted system calls are retried inside the implementation.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,4 @@
 // The command bridge's answers: one table of calls and what the page gets.
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,7 @@
 
 #include "main/command_arguments.h"
 #include "main/dispatch_command.h"
+#include "temp_folder.h"
 
 namespace vsi {
 namespace {
@@ -52,9 +51,6 @@ std::string replace_all(std::string text, const std::string& from, const std::st
 class DispatchCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vsi-bridge-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "folder");
     write(dir_ / "file.txt", "some bytes");
     write(dir_ / "game.exe", std::string(64, 'x'));  // no package appended
@@ -63,8 +59,6 @@ class DispatchCommand : public ::testing::Test {
     std::error_code no_link;
     fs::create_symlink(dir_ / "gone", dir_ / "dangling", no_link);
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
   static void write(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
@@ -79,7 +73,8 @@ class DispatchCommand : public ::testing::Test {
     return json::parse(replace_all(text, "@DIR@", dir_.generic_string()));
   }
 
-  fs::path dir_;
+  test::TempFolder folder_;
+  fs::path dir_ = folder_.path();
 };
 
 struct Row {

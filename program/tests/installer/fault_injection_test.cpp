@@ -15,11 +15,11 @@
 namespace vsi {
 namespace {
 
-using testing::Bytes;
-using testing::file_exists;
-using testing::OperationRecord;
-using testing::read_file_bytes;
-using testing::write_file_bytes;
+using test::Bytes;
+using test::file_exists;
+using test::OperationRecord;
+using test::read_file_bytes;
+using test::write_file_bytes;
 
 enum class Start { first_run, later_run, updated_game };
 
@@ -31,13 +31,13 @@ struct Scenario {
 // Bytes made once for every test: two versions of a game and each one
 // installed in a folder of its own.
 struct Games {
-  Bytes original = testing::sample_game(1);
-  Bytes updated = testing::sample_game(2);
+  Bytes original = test::sample_game(1);
+  Bytes updated = test::sample_game(2);
   Bytes installed_original = installed(original);
   Bytes installed_updated = installed(updated);
 
   static Bytes installed(const Bytes& game) {
-    testing::GameFolder folder;
+    test::GameFolder folder;
     write_file_bytes(folder.executable, game);
     EXPECT_EQ(install_mod(folder.executable).text, install_success_text);
     return read_file_bytes(folder.executable);
@@ -85,8 +85,8 @@ class FaultInjection : public ::testing::TestWithParam<Scenario> {
     return GetParam().start == Start::updated_game ? games().updated : games().original;
   }
 
-  static testing::FaultyFileSystem faulty() {
-    testing::FaultyFileSystem fs(platform_file_system());
+  static test::FaultyFileSystem faulty() {
+    test::FaultyFileSystem fs(platform_file_system());
     fs.real_flushes = false;  // hundreds of runs: the disk need not see them
     return fs;
   }
@@ -121,7 +121,7 @@ class FaultInjection : public ::testing::TestWithParam<Scenario> {
     EXPECT_FALSE(file_exists(game_.backup + ".tmp"));
   }
 
-  testing::GameFolder game_;
+  test::GameFolder game_;
   Bytes executable_before_;
   Bytes backup_before_;
 };

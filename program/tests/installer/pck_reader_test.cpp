@@ -7,25 +7,25 @@
 namespace vsi {
 namespace {
 
-using testing::Bytes;
-using testing::build_fixture;
-using testing::FixtureSpec;
+using test::Bytes;
+using test::build_fixture;
+using test::FixtureSpec;
 
 FixtureSpec sample_spec(std::uint32_t version, std::uint32_t pack_flags) {
   FixtureSpec spec;
-  spec.executable = testing::pattern_bytes(1001, 9);  // the exporter pads 1 byte by remainder
+  spec.executable = test::pattern_bytes(1001, 9);  // the exporter pads 1 byte by remainder
   spec.format_version = version;
   spec.pack_flags = pack_flags;
   spec.engine_minor = version >= 3 ? 5 : 3;
   spec.engine_patch = 1;
-  spec.files = testing::sample_files();
+  spec.files = test::sample_files();
   spec.files[1].flags = 1;  // an encrypted file in a plain directory
   spec.files[3].flags = 6;  // removal and delta
   return spec;
 }
 
 std::string read_failure(const Bytes& bytes) {
-  auto package = testing::read_package_of(bytes);
+  auto package = test::read_package_of(bytes);
   return package ? std::string("read") : package.error();
 }
 
@@ -43,7 +43,7 @@ TEST(PckReader, ReadsEverySupportedFormatAndBase) {
     FixtureSpec spec = sample_spec(c.version, c.pack_flags);
     spec.data_alignment = c.alignment;
     const auto fixture = build_fixture(spec);
-    auto package = testing::read_package_of(fixture.bytes);
+    auto package = test::read_package_of(fixture.bytes);
     ASSERT_TRUE(package) << package.error();
     EXPECT_EQ(package->start, fixture.package_start);
     EXPECT_EQ(package->header, (PckHeader{c.version, 4, spec.engine_minor, 1, c.pack_flags}));
@@ -56,7 +56,7 @@ TEST(PckReader, ReadsEverySupportedFormatAndBase) {
       EXPECT_EQ(entry.size, spec.files[i].data.size());
       EXPECT_EQ(entry.md5, spec.files[i].md5);
       EXPECT_EQ(entry.flags, spec.files[i].flags);
-      EXPECT_EQ(testing::entry_bytes(fixture.bytes, entry), spec.files[i].data);
+      EXPECT_EQ(test::entry_bytes(fixture.bytes, entry), spec.files[i].data);
     }
   }
 }
@@ -118,7 +118,7 @@ TEST(PckReader, DirectoryRunningOutOfTheFile) {
     const auto fixture = build_fixture(sample_spec(version, 2));
     const std::uint64_t count_position =
         version == 2 ? fixture.package_start + 96
-                     : fixture.package_start + testing::le_field(fixture.bytes, fixture.package_start + 32, 8);
+                     : fixture.package_start + test::le_field(fixture.bytes, fixture.package_start + 32, 8);
     Bytes more_records = fixture.bytes;
     set_u32(more_records, count_position, 5);
     EXPECT_EQ(read_failure(more_records), "failed to fill whole buffer");
@@ -145,7 +145,7 @@ TEST(PckReader, PathFieldsAsStored) {
   FixtureSpec spec = sample_spec(2, 0);
   spec.files.resize(std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) spec.files[i].raw_path_field = cases[i].field;
-  auto package = testing::read_package_of(build_fixture(spec).bytes);
+  auto package = test::read_package_of(build_fixture(spec).bytes);
   ASSERT_TRUE(package) << package.error();
   for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(package->entries[i].path, cases[i].path) << i;
 }
@@ -153,14 +153,14 @@ TEST(PckReader, PathFieldsAsStored) {
 TEST(PckReader, KeepsDuplicatesAndEmptyDirectories) {
   FixtureSpec spec = sample_spec(2, 2);
   spec.files[2].path = spec.files[0].path;
-  auto package = testing::read_package_of(build_fixture(spec).bytes);
+  auto package = test::read_package_of(build_fixture(spec).bytes);
   ASSERT_TRUE(package) << package.error();
   ASSERT_EQ(package->entries.size(), 4u);
   EXPECT_EQ(package->entries[0].path, package->entries[2].path);
   EXPECT_NE(package->entries[0].offset, package->entries[2].offset);
 
   spec.files.clear();
-  auto empty = testing::read_package_of(build_fixture(spec).bytes);
+  auto empty = test::read_package_of(build_fixture(spec).bytes);
   ASSERT_TRUE(empty) << empty.error();
   EXPECT_TRUE(empty->entries.empty());
 }

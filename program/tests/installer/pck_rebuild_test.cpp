@@ -8,14 +8,14 @@
 namespace vsi {
 namespace {
 
-using testing::Bytes;
+using test::Bytes;
 
 // Rebuilds `package` read from (or describing) `source` into a new file.
 Result<Bytes, FileError> rebuild(const Bytes& source, const PckPackage& package) {
-  testing::TempFolder folder;
+  test::TempFolder folder;
   const std::string source_path = folder.file("game.exe");
   const std::string out_path = folder.file("game.exe.tmp");
-  testing::write_file_bytes(source_path, source);
+  test::write_file_bytes(source_path, source);
   FileSystem& fs = platform_file_system();
   auto in = fs.open_read(source_path);
   if (!in) return fail(in.error());
@@ -28,7 +28,7 @@ Result<Bytes, FileError> rebuild(const Bytes& source, const PckPackage& package)
   if (auto written = write_rebuilt_executable(fs, executable.get(), out.get(), package, *plan); !written)
     return fail(written.error());
   out.close();
-  return testing::read_file_bytes(out_path);
+  return test::read_file_bytes(out_path);
 }
 
 void put(Bytes& out, std::uint64_t value, int width) {
@@ -50,11 +50,11 @@ Bytes md5_of(std::uint8_t seed) {
 struct WorkedExample {
   Bytes source;
   PckPackage package;
-  Bytes a_data = testing::pattern_bytes(5, 1);
-  Bytes b_data = testing::pattern_bytes(100, 2);
+  Bytes a_data = test::pattern_bytes(5, 1);
+  Bytes b_data = test::pattern_bytes(100, 2);
 
   explicit WorkedExample(PckHeader header) {
-    source = testing::pattern_bytes(1000, 3);
+    source = test::pattern_bytes(1000, 3);
     source[0] = 0;  // not a PE file
     append(source, b_data);
     package.start = 1000;
@@ -174,27 +174,27 @@ TEST(PckRebuild, ReadsBackTheSameList) {
   } cases[] = {{2, 0, false}, {2, 2, false}, {3, 2, false}, {4, 2, false}, {2, 0, true}, {3, 2, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE("format " + std::to_string(c.version) + " flags " + std::to_string(c.pack_flags));
-    testing::FixtureSpec spec;
-    if (!c.empty_executable) spec.executable = testing::pattern_bytes(4099, 5);
+    test::FixtureSpec spec;
+    if (!c.empty_executable) spec.executable = test::pattern_bytes(4099, 5);
     spec.format_version = c.version;
     spec.pack_flags = c.pack_flags;
-    spec.files = testing::sample_files();
+    spec.files = test::sample_files();
     spec.files[3].flags = 1;  // encrypted, kept as stored
-    const auto fixture = testing::build_fixture(spec);
-    auto read = testing::read_package_of(fixture.bytes);
+    const auto fixture = test::build_fixture(spec);
+    auto read = test::read_package_of(fixture.bytes);
     ASSERT_TRUE(read) << read.error();
     PckPackage package = *read;
-    package.entries[0].data = testing::pattern_bytes(33, 40);
+    package.entries[0].data = test::pattern_bytes(33, 40);
     package.entries[0].size = 33;
     PckEntry added;
     added.path = "res://fonts/new.fontdata";
-    added.data = testing::pattern_bytes(4096, 41);
+    added.data = test::pattern_bytes(4096, 41);
     added.size = 4096;
     package.entries.push_back(added);
 
     auto rebuilt = rebuild(fixture.bytes, package);
     ASSERT_TRUE(rebuilt) << io_error_text(rebuilt.error());
-    auto again = testing::read_package_of(*rebuilt);
+    auto again = test::read_package_of(*rebuilt);
     ASSERT_TRUE(again) << again.error();
     EXPECT_EQ(again->start, package.start);
     EXPECT_EQ(again->header, package.header);
@@ -209,8 +209,8 @@ TEST(PckRebuild, ReadsBackTheSameList) {
       EXPECT_EQ(after.md5, before.md5);
       EXPECT_EQ(after.flags, before.flags);
       EXPECT_EQ(after.offset % 16, 0u);
-      const Bytes expected = before.data ? *before.data : testing::entry_bytes(fixture.bytes, before);
-      EXPECT_EQ(testing::entry_bytes(*rebuilt, after), expected) << before.path;
+      const Bytes expected = before.data ? *before.data : test::entry_bytes(fixture.bytes, before);
+      EXPECT_EQ(test::entry_bytes(*rebuilt, after), expected) << before.path;
     }
   }
 }
@@ -221,7 +221,7 @@ TEST(PckRebuild, ReplacedFilesArePlainWhatEverTheGameFileWas) {
   example.package.entries[1].flags = 1 | 4;      // copied
   auto rebuilt = rebuild(example.source, example.package);
   ASSERT_TRUE(rebuilt);
-  auto again = testing::read_package_of(*rebuilt);
+  auto again = test::read_package_of(*rebuilt);
   ASSERT_TRUE(again) << again.error();
   EXPECT_EQ(again->entries[0].flags, 0u);
   EXPECT_EQ(again->entries[1].flags, 5u);
@@ -245,44 +245,44 @@ TEST(PckRebuild, GameFilesOutsideTheExecutable) {
   }
 }
 
-testing::FixtureSpec windows_spec() {
-  testing::FixtureSpec spec;
-  spec.executable = testing::pe_executable(3001);  // 3001 % 8: 1 byte of padding
+test::FixtureSpec windows_spec() {
+  test::FixtureSpec spec;
+  spec.executable = test::pe_executable(3001);  // 3001 % 8: 1 byte of padding
   spec.windows_pck_section = true;
   spec.pack_flags = 2;
-  spec.files = testing::sample_files();
+  spec.files = test::sample_files();
   return spec;
 }
 
 TEST(PckRebuild, WindowsPckSectionCoversTheNewPackage) {
-  const auto fixture = testing::build_fixture(windows_spec());
-  const std::uint64_t pointer = testing::le_field(fixture.bytes, testing::pe_pck_raw_pointer_position, 4);
+  const auto fixture = test::build_fixture(windows_spec());
+  const std::uint64_t pointer = test::le_field(fixture.bytes, test::pe_pck_raw_pointer_position, 4);
   ASSERT_EQ(pointer, 3001u);
   ASSERT_EQ(fixture.package_start, 3002u);
   for (const std::size_t replacement : {std::size_t{1}, std::size_t{20000}}) {
     SCOPED_TRACE(replacement);
-    auto read = testing::read_package_of(fixture.bytes);
+    auto read = test::read_package_of(fixture.bytes);
     ASSERT_TRUE(read) << read.error();
     PckPackage package = *read;
-    package.entries[3].data = testing::pattern_bytes(replacement, 9);
+    package.entries[3].data = test::pattern_bytes(replacement, 9);
     package.entries[3].size = replacement;
     auto rebuilt = rebuild(fixture.bytes, package);
     ASSERT_TRUE(rebuilt);
-    EXPECT_EQ(testing::le_field(*rebuilt, testing::pe_pck_raw_size_position, 4), rebuilt->size() - pointer);
+    EXPECT_EQ(test::le_field(*rebuilt, test::pe_pck_raw_size_position, 4), rebuilt->size() - pointer);
     Bytes proper(rebuilt->begin(), rebuilt->begin() + 3002);
     Bytes original(fixture.bytes.begin(), fixture.bytes.begin() + 3002);
-    for (std::size_t i = 0; i < 4; ++i) proper[testing::pe_pck_raw_size_position + i] = original[testing::pe_pck_raw_size_position + i];
+    for (std::size_t i = 0; i < 4; ++i) proper[test::pe_pck_raw_size_position + i] = original[test::pe_pck_raw_size_position + i];
     EXPECT_EQ(proper, original);  // nothing else changed
   }
 }
 
 TEST(PckRebuild, PckSectionPointingElsewhereStaysAsItWas) {
   for (const std::uint32_t pointer : {3001u - 7u, 3003u, 0u}) {
-    testing::FixtureSpec spec = windows_spec();
-    auto fixture = testing::build_fixture(spec);
+    test::FixtureSpec spec = windows_spec();
+    auto fixture = test::build_fixture(spec);
     for (int i = 0; i < 4; ++i)
-      fixture.bytes[testing::pe_pck_raw_pointer_position + i] = static_cast<std::uint8_t>(pointer >> (8 * i));
-    auto read = testing::read_package_of(fixture.bytes);
+      fixture.bytes[test::pe_pck_raw_pointer_position + i] = static_cast<std::uint8_t>(pointer >> (8 * i));
+    auto read = test::read_package_of(fixture.bytes);
     ASSERT_TRUE(read);
     read->entries[3].data = Bytes(1, 1);
     read->entries[3].size = 1;
@@ -293,14 +293,14 @@ TEST(PckRebuild, PckSectionPointingElsewhereStaysAsItWas) {
 }
 
 TEST(PckRebuild, RefusesWhatCannotBeDescribed) {
-  const auto windows = testing::build_fixture(windows_spec());
-  testing::FixtureSpec plain_spec = windows_spec();
+  const auto windows = test::build_fixture(windows_spec());
+  test::FixtureSpec plain_spec = windows_spec();
   plain_spec.windows_pck_section = false;
-  plain_spec.executable = testing::pattern_bytes(3001, 1);
-  const auto plain = testing::build_fixture(plain_spec);
+  plain_spec.executable = test::pattern_bytes(3001, 1);
+  const auto plain = test::build_fixture(plain_spec);
   const struct {
     const char* what;
-    const testing::Fixture* fixture;
+    const test::Fixture* fixture;
     std::uint64_t extra_size;
     bool refused;
   } cases[] = {
@@ -310,15 +310,15 @@ TEST(PckRebuild, RefusesWhatCannotBeDescribed) {
       {"positions beyond 64 bits", &plain, UINT64_MAX - 100, true},
   };
   for (const auto& c : cases) {
-    auto read = testing::read_package_of(c.fixture->bytes);
+    auto read = test::read_package_of(c.fixture->bytes);
     ASSERT_TRUE(read);
     PckEntry huge;
     huge.path = "res://huge";
     huge.offset = 0;
     huge.size = c.extra_size;  // the plan reads no data
     read->entries.push_back(huge);
-    testing::TempFolder folder;
-    testing::write_file_bytes(folder.file("g"), c.fixture->bytes);
+    test::TempFolder folder;
+    test::write_file_bytes(folder.file("g"), c.fixture->bytes);
     FileSystem& fs = platform_file_system();
     auto in = fs.open_read(folder.file("g"));
     ASSERT_TRUE(in);

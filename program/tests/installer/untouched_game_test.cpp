@@ -13,18 +13,18 @@
 namespace vsi {
 namespace {
 
-using testing::FixtureFile;
+using test::FixtureFile;
 
 // A game whose second file stands at a carried path; `change` alters the
 // files before the package is built.
 bool untouched_after(const std::function<void(std::vector<FixtureFile>&)>& change) {
-  testing::FixtureSpec spec;
-  spec.executable = testing::pattern_bytes(700, 2);
-  spec.files = testing::sample_files();
+  test::FixtureSpec spec;
+  spec.executable = test::pattern_bytes(700, 2);
+  spec.files = test::sample_files();
   spec.files[1].path = "res://" + std::string(install_files()[0]);
   change(spec.files);
-  testing::GameFolder game;
-  testing::write_file_bytes(game.executable, testing::build_fixture(spec).bytes);
+  test::GameFolder game;
+  test::write_file_bytes(game.executable, test::build_fixture(spec).bytes);
   FileSystem& fs = platform_file_system();
   auto opened = fs.open_read(game.executable);
   EXPECT_TRUE(opened);

@@ -2,8 +2,6 @@
 // page_driver.js runs in a page test host of its own (the shell, the
 // program's configuration and page tables, fake command answers), on the
 // display that the test was started with.
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -11,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "host_process.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -41,11 +40,8 @@ std::string all_output(const vsi::HostProcessRun& run) {
 class PageInEngine : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PageInEngine, Scenario) {
-  const fs::path home = fs::temp_directory_path() / ("vsi-page-test-" + std::to_string(::getpid()) + "-" + GetParam());
-  fs::remove_all(home);
-  fs::create_directories(home);
-  const vsi::HostProcessRun run = run_host(GetParam(), home);
-  fs::remove_all(home);
+  const vsi::test::TempFolder home;
+  const vsi::HostProcessRun run = run_host(GetParam(), home.path());
   SCOPED_TRACE(all_output(run));
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), "finished"), run.lines.end());

@@ -17,7 +17,7 @@
 namespace vsi {
 namespace {
 
-using testing::Bytes;
+using test::Bytes;
 
 struct PackageForm {
   const char* name;
@@ -48,35 +48,35 @@ TEST_P(InstallCarriedFiles, PackageReadBackHoldsCarriedBytesAtTheirPathsAndTheGa
   const PackageForm& form = GetParam();
   ASSERT_EQ(payload_catalogue().size(), 35u);
 
-  testing::FixtureSpec spec;
-  spec.executable = testing::pattern_bytes(4099, 7);
+  test::FixtureSpec spec;
+  spec.executable = test::pattern_bytes(4099, 7);
   spec.format_version = form.format_version;
   spec.engine_minor = form.engine_minor;
   spec.pack_flags = form.pack_flags;
   std::map<std::string, Bytes> game_own;  // path as stored -> the game's bytes
   std::uint32_t seed = 100;
   for (const char* path : {"project.binary", "scenes/main.scn", "scripts/Other.gd"}) {
-    spec.files.push_back({form.prefix + path, testing::pattern_bytes(300 + seed, seed), 0, {}, {}});
+    spec.files.push_back({form.prefix + path, test::pattern_bytes(300 + seed, seed), 0, {}, {}});
     ++seed;
   }
   for (std::size_t row : kGameHolds) {
     const std::string path = form.prefix + std::string(install_files()[row]);
-    spec.files.push_back({path, testing::pattern_bytes(50 + seed, seed), row == 33 ? 1u : 0u, {}, {}});
+    spec.files.push_back({path, test::pattern_bytes(50 + seed, seed), row == 33 ? 1u : 0u, {}, {}});
     spec.files.back().md5.fill(static_cast<std::uint8_t>(row));
     ++seed;
   }
-  for (const testing::FixtureFile& file : spec.files) game_own[file.path] = file.data;
-  const Bytes original = testing::build_fixture(spec).bytes;
+  for (const test::FixtureFile& file : spec.files) game_own[file.path] = file.data;
+  const Bytes original = test::build_fixture(spec).bytes;
 
-  testing::TempFolder folder;
+  test::TempFolder folder;
   const std::string executable = folder.file("Vornelka Stiquade.exe");
-  testing::write_file_bytes(executable, original);
+  test::write_file_bytes(executable, original);
   const CommandResult result = install_mod(executable);
   ASSERT_TRUE(result.success) << result.text;
   EXPECT_EQ(result.text, install_success_text);
 
-  const Bytes installed = testing::read_file_bytes(executable);
-  auto package = testing::read_package_of(installed);
+  const Bytes installed = test::read_file_bytes(executable);
+  auto package = test::read_package_of(installed);
   ASSERT_TRUE(package.ok()) << package.error();
   const PckEntryList& entries = package->entries;
   ASSERT_EQ(entries.size(), spec.files.size() + 35 - std::size(kGameHolds));
@@ -90,7 +90,7 @@ TEST_P(InstallCarriedFiles, PackageReadBackHoldsCarriedBytesAtTheirPathsAndTheGa
     const std::string path = form.prefix + std::string(install_files()[row]);
     ASSERT_TRUE(by_path.count(path)) << path;
     const PckEntry& entry = *by_path[path];
-    EXPECT_EQ(testing::entry_bytes(installed, entry), catalogue_bytes(row)) << path;
+    EXPECT_EQ(test::entry_bytes(installed, entry), catalogue_bytes(row)) << path;
     EXPECT_EQ(entry.flags, 0u) << path;
     // A replaced record keeps the game's md5; an added one has zeros.
     const bool held = std::count(std::begin(kGameHolds), std::end(kGameHolds), row) > 0;
@@ -102,10 +102,10 @@ TEST_P(InstallCarriedFiles, PackageReadBackHoldsCarriedBytesAtTheirPathsAndTheGa
   for (const char* path : {"project.binary", "scenes/main.scn", "scripts/Other.gd"}) {
     const std::string stored = form.prefix + path;
     ASSERT_TRUE(by_path.count(stored)) << stored;
-    EXPECT_EQ(testing::entry_bytes(installed, *by_path[stored]), game_own[stored]) << stored;
+    EXPECT_EQ(test::entry_bytes(installed, *by_path[stored]), game_own[stored]) << stored;
   }
   // The records the game had keep their order at the front.
-  auto before = testing::read_package_of(original);
+  auto before = test::read_package_of(original);
   ASSERT_TRUE(before.ok()) << before.error();
   ASSERT_EQ(before->entries.size(), spec.files.size());
   for (std::size_t i = 0; i < spec.files.size(); ++i) EXPECT_EQ(entries[i].path, before->entries[i].path);

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <random>
 
 #include "catalogue_source.h"
 #include "payload_listing.h"
+#include "temp_folder.h"
 
 namespace vsi::embed {
 namespace {
@@ -14,18 +14,13 @@ namespace fs = std::filesystem;
 
 class PayloadFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("vsi_payload_listing_" + std::to_string(std::random_device{}()));
-    fs::create_directories(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
   void write(const std::string& path, const std::string& content) {
     fs::create_directories((root_ / path).parent_path());
     std::ofstream(root_ / path, std::ios::binary) << content;
   }
 
-  fs::path root_;
+  test::TempFolder folder_;
+  fs::path root_ = folder_.path();
 };
 
 TEST_F(PayloadFolder, ListsEveryFileAtAnyDepthInByteOrder) {

@@ -2,8 +2,6 @@
 // checks from inside the page, this test from outside (the window on the X
 // server, the data folder, the exit code, the engine processes); and the
 // installer program's start-up failures.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +15,7 @@
 
 #include "host_process.h"
 #include "main/app_config.h"
+#include "temp_folder.h"
 
 namespace vsi {
 namespace {
@@ -58,13 +57,7 @@ class ShellUnderX : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
-    root_ = fs::temp_directory_path() /
-            ("vsi-shell-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   HostProcessOptions probe(const std::string& scenario) const {
     HostProcessOptions options;
@@ -75,7 +68,8 @@ class ShellUnderX : public ::testing::Test {
   }
   fs::path data_folder() const { return root_ / "data" / "nested" / std::string(application_identifier); }
 
-  fs::path root_;
+  test::TempFolder folder_;
+  fs::path root_ = folder_.path();
 };
 
 TEST_F(ShellUnderX, ServesThePageAndAnswersItsCalls) {

@@ -1,6 +1,6 @@
 #include "faulty_file_system.h"
 
-namespace vsi::testing {
+namespace vsi::test {
 
 bool FaultyFileSystem::strikes(const char* name, const std::string& path) {
   log_.push_back({name, path});
@@ -109,4 +109,4 @@ IoStatus FaultyFileSystem::remove_file(const std::string& path) {
   return inner_.remove_file(path);
 }
 
-}  // namespace vsi::testing
+}  // namespace vsi::test

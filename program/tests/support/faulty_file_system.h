@@ -10,7 +10,7 @@
 
 #include "platform/file_system.h"
 
-namespace vsi::testing {
+namespace vsi::test {
 
 struct OperationRecord {
   std::string name;  // "create_new", "seek", ...
@@ -68,4 +68,4 @@ class FaultyFileSystem final : public FileSystem {
   std::map<std::intptr_t, std::string> paths_;
 };
 
-}  // namespace vsi::testing
+}  // namespace vsi::test

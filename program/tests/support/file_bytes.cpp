@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace vsi::testing {
+namespace vsi::test {
 namespace {
 std::filesystem::path native(const std::string& path) {
   return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size()));
@@ -40,4 +40,4 @@ Bytes pattern_bytes(std::size_t size, std::uint32_t seed) {
   return bytes;
 }
 
-}  // namespace vsi::testing
+}  // namespace vsi::test

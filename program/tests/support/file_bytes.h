@@ -3,11 +3,10 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
-namespace vsi::testing {
+#include "bytes.h"
 
-using Bytes = std::vector<std::uint8_t>;
+namespace vsi::test {
 
 // The file's bytes; empty when it cannot be read.
 Bytes read_file_bytes(const std::string& path);
@@ -18,4 +17,4 @@ bool file_exists(const std::string& path);
 // next, so that a misplaced copy shows.
 Bytes pattern_bytes(std::size_t size, std::uint32_t seed);
 
-}  // namespace vsi::testing
+}  // namespace vsi::test

@@ -4,7 +4,7 @@
 #include "package_reading.h"
 #include "installer/merge_install_files.h"
 
-namespace vsi::testing {
+namespace vsi::test {
 
 std::string installation_difference(const Bytes& original, const Bytes& installed) {
   auto before = read_package_of(original);
@@ -31,4 +31,4 @@ std::string installation_difference(const Bytes& original, const Bytes& installe
   return {};
 }
 
-}  // namespace vsi::testing
+}  // namespace vsi::test

@@ -6,10 +6,10 @@
 
 #include "file_bytes.h"
 
-namespace vsi::testing {
+namespace vsi::test {
 
 // Empty when `installed` is `original` rebuilt with the carried files merged
 // in; otherwise a description of the first difference.
 std::string installation_difference(const Bytes& original, const Bytes& installed);
 
-}  // namespace vsi::testing
+}  // namespace vsi::test

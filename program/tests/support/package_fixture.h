@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "file_bytes.h"
+#include "pe_builder.h"
 
-namespace vsi::testing {
+namespace vsi::test {
 
 struct FixtureFile {
   std::string path;                      // as the directory holds it
@@ -44,14 +45,10 @@ struct Fixture {
 
 Fixture build_fixture(const FixtureSpec& spec);
 
-// A small PE executable (DOS header, PE header, two sections ".text" and
-// "pck") of `size` bytes; build_fixture points its "pck" section at the package.
-Bytes pe_executable(std::size_t size);
-
-// Position in a PE file of the "pck" section's SizeOfRawData and
-// PointerToRawData fields, as pe_executable lays them out.
-inline constexpr std::size_t pe_pck_raw_size_position = 0x80 + 24 + 0xF0 + 40 + 16;
-inline constexpr std::size_t pe_pck_raw_pointer_position = pe_pck_raw_size_position + 4;
+// A small PE executable of `size` bytes (at least 0x400): windows_executable
+// with a .text section of the rest; build_fixture points its "pck" section
+// at the package.
+inline Bytes pe_executable(std::size_t size) { return windows_executable(size - 0x400); }
 
 // A little-endian field of a byte buffer.
 std::uint64_t le_field(const Bytes& bytes, std::size_t position, int width);
@@ -61,4 +58,4 @@ std::uint64_t le_field(const Bytes& bytes, std::size_t position, int width);
 // particular one.
 std::vector<FixtureFile> sample_files();
 
-}  // namespace vsi::testing
+}  // namespace vsi::test

@@ -3,7 +3,7 @@
 #include "installer/pck_reader.h"
 #include "temp_folder.h"
 
-namespace vsi::testing {
+namespace vsi::test {
 
 Result<PckPackage, std::string> read_package_at(const std::string& path) {
   FileSystem& fs = platform_file_system();
@@ -28,4 +28,4 @@ Bytes entry_bytes(const Bytes& file, const PckEntry& entry) {
   return Bytes(begin, begin + static_cast<std::ptrdiff_t>(entry.size));
 }
 
-}  // namespace vsi::testing
+}  // namespace vsi::test

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <random>
 
-namespace vsi::testing {
+namespace vsi::test {
 
 TempFolder::TempFolder() {
   static std::atomic<unsigned> counter{0};
@@ -28,4 +28,4 @@ std::string TempFolder::file(const std::string& name) const {
   return std::string(joined.begin(), joined.end());
 }
 
-}  // namespace vsi::testing
+}  // namespace vsi::test

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-namespace vsi::testing {
+namespace vsi::test {
 
 class TempFolder {
  public:
@@ -22,4 +22,4 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-}  // namespace vsi::testing
+}  // namespace vsi::test

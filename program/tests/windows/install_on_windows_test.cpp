@@ -24,23 +24,23 @@ using test::ScratchFolder;
 
 std::string os_text(DWORD code) { return io_error_text(FileError::os(static_cast<std::int32_t>(code))); }
 
-testing::Bytes game_bytes() {
-  testing::FixtureSpec spec;
-  spec.executable = testing::pattern_bytes(3001, 7);
+test::Bytes game_bytes() {
+  test::FixtureSpec spec;
+  spec.executable = test::pattern_bytes(3001, 7);
   spec.pack_flags = 2;
-  spec.files = testing::sample_files();
+  spec.files = test::sample_files();
   if (!install_files().empty()) spec.files[0].path = "res://" + std::string(install_files()[0]);
-  return testing::build_fixture(spec).bytes;
+  return test::build_fixture(spec).bytes;
 }
 
-bool write_bytes(const std::string& path, const testing::Bytes& bytes) {
+bool write_bytes(const std::string& path, const test::Bytes& bytes) {
   return test::write_whole_file(path, std::string(bytes.begin(), bytes.end()));
 }
 
-testing::Bytes read_bytes(const std::string& path) {
+test::Bytes read_bytes(const std::string& path) {
   std::string bytes;
   if (!test::read_whole_file(path, bytes)) return {};
-  return testing::Bytes(bytes.begin(), bytes.end());
+  return test::Bytes(bytes.begin(), bytes.end());
 }
 
 bool present(const std::string& path) { return GetFileAttributesW(test::extended(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -68,7 +68,7 @@ TEST(InstallOnWindows, FolderAsGameIsRefusedWithoutABackup) {
 TEST(InstallOnWindows, RunningGameHeldWithoutSharingIsRefusedAndStaysWhole) {
   ScratchFolder folder;
   const std::string game = folder / "Vornelka Stiquade.exe";
-  const testing::Bytes original = game_bytes();
+  const test::Bytes original = game_bytes();
   ASSERT_TRUE(write_bytes(game, original));
   test::HeldByAnotherProcess running(game);
   ASSERT_TRUE(running.holding());
@@ -82,7 +82,7 @@ TEST(InstallOnWindows, RunningGameHeldWithoutSharingIsRefusedAndStaysWhole) {
 TEST(InstallOnWindows, FolderAtTheBackupPathIsRefusedAtOnce) {
   ScratchFolder folder;
   const std::string game = folder / "Vornelka Stiquade.exe";
-  const testing::Bytes original = game_bytes();
+  const test::Bytes original = game_bytes();
   ASSERT_TRUE(write_bytes(game, original));
   ASSERT_TRUE(test::make_folder(game + ".backup"));
   EXPECT_EQ(install_mod(game),
@@ -95,12 +95,12 @@ TEST(InstallOnWindows, FolderAtTheBackupPathIsRefusedAtOnce) {
 TEST(InstallOnWindows, LaterRunAndAttributesKept) {
   ScratchFolder folder;
   const std::string game = folder / "Vornelka Stiquade.exe";
-  const testing::Bytes original = game_bytes();
+  const test::Bytes original = game_bytes();
   ASSERT_TRUE(write_bytes(game, original));
   ASSERT_TRUE(SetFileAttributesW(test::extended(game).c_str(), FILE_ATTRIBUTE_HIDDEN));
   ASSERT_EQ(install_mod(game), CommandResult::ok(std::string(install_success_text)));
-  const testing::Bytes first = read_bytes(game);
-  EXPECT_EQ(testing::installation_difference(original, first), "");
+  const test::Bytes first = read_bytes(game);
+  EXPECT_EQ(test::installation_difference(original, first), "");
   ASSERT_EQ(install_mod(game), CommandResult::ok(std::string(install_success_text)));
   EXPECT_EQ(read_bytes(game), first);
   EXPECT_EQ(read_bytes(game + ".backup"), original);
@@ -124,7 +124,7 @@ TEST(InstallOnWindows, GameNamedEveryWayInstalls) {
       {"beyond 260 characters", deep, ""},
       {"Arabic folder name", "\\\xd9\x84\xd8\xb9\xd8\xa8\xd8\xa9", "\xd9\x84\xd8\xb9\xd8\xa8\xd8\xa9\\Vornelka Stiquade.exe"},
   };
-  const testing::Bytes original = game_bytes();
+  const test::Bytes original = game_bytes();
   for (const Way& way : ways) {
     ScratchFolder folder;
     std::string at = folder.path();
@@ -140,7 +140,7 @@ TEST(InstallOnWindows, GameNamedEveryWayInstalls) {
     const std::string name = way.name.empty() ? game : way.name;
 
     EXPECT_EQ(install_from(folder.path(), name), CommandResult::ok(std::string(install_success_text))) << way.what;
-    EXPECT_EQ(testing::installation_difference(original, read_bytes(game)), "") << way.what;
+    EXPECT_EQ(test::installation_difference(original, read_bytes(game)), "") << way.what;
     EXPECT_EQ(read_bytes(game + ".backup"), original) << way.what;
     EXPECT_FALSE(present(game + ".tmp")) << way.what;
   }

@@ -37,8 +37,7 @@ Result<std::string, std::string> find_webview2_runtime() {
                                      LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32)};
   if (loader.module == nullptr) {
     const auto code = static_cast<std::int32_t>(GetLastError());
-    return fail("the WebView2 loader (WebView2Loader.dll) could not be loaded: " + os_message_text(code) +
-                " (os error " + std::to_string(code) + ")");
+    return fail("the WebView2 loader (WebView2Loader.dll) could not be loaded: " + io_error_text(FileError::os(code)));
   }
   auto get_version = reinterpret_cast<GetVersionString>(
       reinterpret_cast<void*>(GetProcAddress(loader.module, "GetAvailableCoreWebView2BrowserVersionString")));

@@ -1,4 +1,4 @@
-// A FileSystem whose files live in memory, for the fuzz targets. Seeks,
+// A FileSystem whose files live in memory (the fuzz targets use it). Seeks,
 // reads and writes behave as on the platform (a move before the beginning
 // is refused, a read at or past the end gives 0 bytes, a write past the end
 // fills the gap with zeros, a duplicate shares its handle's position), and
@@ -15,11 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "bytes.h"
 #include "platform/file_system.h"
 
-namespace vsi::fuzz {
-
-using Bytes = std::vector<std::uint8_t>;
+namespace vsi::test {
 
 class MemoryFileSystem final : public FileSystem {
  public:
@@ -62,4 +61,4 @@ class MemoryFileSystem final : public FileSystem {
   std::intptr_t next_handle_ = 3;
 };
 
-}  // namespace vsi::fuzz
+}  // namespace vsi::test

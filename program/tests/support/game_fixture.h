@@ -10,7 +10,7 @@
 #include "payload/payload.h"
 #include "temp_folder.h"
 
-namespace vsi::testing {
+namespace vsi::test {
 
 inline Bytes sample_game(std::uint32_t seed = 1) {
   FixtureSpec spec;
@@ -28,4 +28,4 @@ struct GameFolder {
   std::string temporary = executable + ".tmp";
 };
 
-}  // namespace vsi::testing
+}  // namespace vsi::test

@@ -58,7 +58,7 @@ bool install_killed_after(const std::string& game, std::chrono::microseconds del
 class KillTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = new testing::TempFolder;
+    folder_ = new test::TempFolder;
     const bench::SyntheticGameSize size{8'000'000, 192'000'000, 3000};
     ASSERT_TRUE(bench::write_synthetic_game(original().string(), size));
     // The installed bytes, and how long a first and a later run take.
@@ -113,12 +113,12 @@ class KillTest : public ::testing::Test {
     return landed;
   }
 
-  static testing::TempFolder* folder_;
+  static test::TempFolder* folder_;
   static Clock::duration first_run_;
   static Clock::duration later_run_;
 };
 
-testing::TempFolder* KillTest::folder_ = nullptr;
+test::TempFolder* KillTest::folder_ = nullptr;
 Clock::duration KillTest::first_run_;
 Clock::duration KillTest::later_run_;
 

@@ -23,14 +23,14 @@ namespace vsi {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Bytes;
-using testing::read_file_bytes;
-using testing::write_file_bytes;
+using test::Bytes;
+using test::read_file_bytes;
+using test::write_file_bytes;
 
 // The game installed in a folder of its own; nothing when that fails, so
 // that every comparison with it fails too.
 Bytes installed(const Bytes& game) {
-  testing::GameFolder folder;
+  test::GameFolder folder;
   write_file_bytes(folder.executable, game);
   if (!install_mod(folder.executable).success) return {};
   return read_file_bytes(folder.executable);
@@ -40,8 +40,8 @@ Bytes head(const Bytes& bytes, std::size_t percent) {
   return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() * percent / 100));
 }
 
-const Bytes original = testing::sample_game(1);
-const Bytes updated = testing::sample_game(2);
+const Bytes original = test::sample_game(1);
+const Bytes updated = test::sample_game(2);
 const Bytes installed_original = installed(original);
 const Bytes installed_updated = installed(updated);
 
@@ -183,7 +183,7 @@ const Scenario scenarios[] = {
 TEST(InstallScenarios, EachLeavesItsFiles) {
   for (const Scenario& s : scenarios) {
     SCOPED_TRACE(s.name);
-    testing::TempFolder folder;
+    test::TempFolder folder;
     s.set_up(folder.path());
     EXPECT_EQ(install_mod(folder.file(s.given)).text, s.answer);
     for (const After& a : s.after) {
@@ -203,7 +203,7 @@ TEST(InstallScenarios, EachLeavesItsFiles) {
 // gives the game's name a new file and leaves the old one, which the
 // running game has mapped and which hard links still name, as it was.
 TEST(InstallScenarios, RunningGameKeepsReadingThroughASecondInstall) {
-  testing::GameFolder game;
+  test::GameFolder game;
   write_file_bytes(game.executable, original);
   ASSERT_EQ(install_mod(game.executable).text, install_success_text);
   fs::create_hard_link(game.executable, game.folder.path() / "hard link.exe");

@@ -11,9 +11,9 @@
 namespace vsi {
 namespace {
 
-using testing::Bytes;
-using testing::read_file_bytes;
-using testing::write_file_bytes;
+using test::Bytes;
+using test::read_file_bytes;
+using test::write_file_bytes;
 
 FileSystem& fs() { return platform_file_system(); }
 
@@ -23,7 +23,7 @@ TEST(PosixFileSystem, ErrorTextsAreTheSystemMessages) {
 }
 
 TEST(PosixFileSystem, ExistenceFollowsLinks) {
-  testing::TempFolder folder;
+  test::TempFolder folder;
   write_file_bytes(folder.file("file"), Bytes{1});
   std::filesystem::create_directory(folder.path() / "dir");
   std::filesystem::create_symlink(folder.path() / "file", folder.path() / "link");
@@ -39,7 +39,7 @@ TEST(PosixFileSystem, ExistenceFollowsLinks) {
 }
 
 TEST(PosixFileSystem, LinksResolveToTheFileItself) {
-  testing::TempFolder folder;
+  test::TempFolder folder;
   write_file_bytes(folder.file("file"), Bytes{1});
   std::filesystem::create_directory(folder.path() / "dir");
   std::filesystem::create_symlink(folder.path() / "file", folder.path() / "dir" / "link");
@@ -54,7 +54,7 @@ TEST(PosixFileSystem, LinksResolveToTheFileItself) {
 // Only a plain file counts, links not followed; anything else is refused
 // with the error that opening it as a plain file would give.
 TEST(PosixFileSystem, PlainFileAtTellsFilesFromEverythingElse) {
-  testing::TempFolder folder;
+  test::TempFolder folder;
   write_file_bytes(folder.file("file"), Bytes{1});
   std::filesystem::create_directory(folder.path() / "dir");
   std::filesystem::create_symlink(folder.path() / "file", folder.path() / "link");
@@ -72,8 +72,8 @@ TEST(PosixFileSystem, PlainFileAtTellsFilesFromEverythingElse) {
 // A new file replaces a link, never writes through it, and keeps no other
 // name's content.
 TEST(PosixFileSystem, CreateNewReplacesWhatStoodThere) {
-  testing::TempFolder folder;
-  const Bytes target = testing::pattern_bytes(100, 1);
+  test::TempFolder folder;
+  const Bytes target = test::pattern_bytes(100, 1);
   write_file_bytes(folder.file("target"), target);
   std::filesystem::create_symlink(folder.path() / "target", folder.path() / "link");
   std::filesystem::create_hard_link(folder.path() / "target", folder.path() / "hard");
@@ -93,7 +93,7 @@ TEST(PosixFileSystem, CreateNewReplacesWhatStoodThere) {
 }
 
 TEST(PosixFileSystem, OwnerAndModeCopiedExactly) {
-  testing::TempFolder folder;
+  test::TempFolder folder;
   for (mode_t mode : {0444, 0640, 0755, 0700, 02755}) {
     SCOPED_TRACE(mode);
     write_file_bytes(folder.file("model"), Bytes{1});
@@ -112,7 +112,7 @@ TEST(PosixFileSystem, OwnerAndModeCopiedExactly) {
 }
 
 TEST(PosixFileSystem, OpenReadRefusesAFolderAndRemoveTakesTheLinkItself) {
-  testing::TempFolder folder;
+  test::TempFolder folder;
   std::filesystem::create_directory(folder.path() / "dir");
   EXPECT_EQ(fs().open_read(folder.file("dir")).error(), FileError::os(EISDIR));
   write_file_bytes(folder.file("file"), Bytes{1});
@@ -123,8 +123,8 @@ TEST(PosixFileSystem, OpenReadRefusesAFolderAndRemoveTakesTheLinkItself) {
 }
 
 TEST(PosixFileSystem, PositionsDuplicatesAndKernelCopies) {
-  testing::TempFolder folder;
-  const Bytes content = testing::pattern_bytes(100, 3);
+  test::TempFolder folder;
+  const Bytes content = test::pattern_bytes(100, 3);
   write_file_bytes(folder.file("in"), content);
   auto in = fs().open_read(folder.file("in"));
   ASSERT_TRUE(in);
@@ -155,7 +155,7 @@ TEST(PosixFileSystem, PositionsDuplicatesAndKernelCopies) {
 }
 
 TEST(PosixFileSystem, RenameReplaces) {
-  testing::TempFolder folder;
+  test::TempFolder folder;
   write_file_bytes(folder.file("new"), Bytes{1, 2});
   write_file_bytes(folder.file("old"), Bytes{3});
   ASSERT_TRUE(fs().rename_replace(folder.file("new"), folder.file("old")));

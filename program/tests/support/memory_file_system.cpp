@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace vsi::fuzz {
+namespace vsi::test {
 namespace {
 
 Failure<FileError> error(int code) { return fail(FileError::os(code)); }
@@ -127,4 +127,4 @@ IoStatus MemoryFileSystem::remove_file(const std::string& path) {
   return Ok{};
 }
 
-}  // namespace vsi::fuzz
+}  // namespace vsi::test

@@ -41,7 +41,7 @@ std::optional<Rebuilt> rebuild(std::span<const std::uint8_t> input) {
   if (!package) return std::nullopt;
   auto plan = vsi::plan_rebuild(fs, game, *package);
   if (!plan) return std::nullopt;
-  const vsi::FileHandle out = *fs.create_truncate("game.exe.tmp");
+  const vsi::FileHandle out = *fs.create_new("game.exe.tmp");
   if (!vsi::write_rebuilt_executable(fs, game, out, *package, *plan)) return std::nullopt;
   return Rebuilt{std::move(*package), std::move(*plan), *fs.get("game.exe.tmp")};
 }

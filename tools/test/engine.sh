@@ -35,7 +35,7 @@ integrity_of() {
 mkdir -p "$work/download" "$work/npm"
 
 echo "engine: the fixture program"
-cmake -S "$root" -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVSI_WERROR=ON >/dev/null
 cmake --build "$linux" --target vsi_engine_fixture
 fixture="$linux/program/tests/engine/vsi_engine_fixture"
 

@@ -15,7 +15,7 @@ build="$root/build/fuzz"
 seconds="${FUZZ_SECONDS:-60}"
 targets=(pck_reader pck_rebuild command_arguments)
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVSI_WERROR=ON \
   -DVSI_FUZZ=ON -DVSI_BUILD_TESTS=OFF -DVSI_SANITIZE=ON \
   -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
 cmake --build "$build" --target "${targets[@]/#/vsi_fuzz_}"

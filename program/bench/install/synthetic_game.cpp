@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "bytes.h"
+#include "common/md5.h"
 #include "payload/payload.h"
 
 namespace vsi::bench {
@@ -27,12 +29,25 @@ struct FileCloser {
 void fill(std::vector<std::uint8_t>& bytes, std::size_t size, std::uint64_t seed) {
   bytes.resize(size);
   std::uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
-  for (std::size_t i = 0; i + 8 <= size; i += 8) {
+  for (std::size_t i = 0; i < size; i += 8) {
     state ^= state << 13;
     state ^= state >> 7;
     state ^= state << 17;
-    for (int b = 0; b < 8; ++b) bytes[i + b] = static_cast<std::uint8_t>(state >> (8 * b));
+    for (std::size_t b = 0; b < 8 && i + b < size; ++b) bytes[i + b] = static_cast<std::uint8_t>(state >> (8 * b));
   }
+}
+
+constexpr std::size_t chunk = 1 << 20;
+
+// The bytes of file `index`, made a chunk at a time.
+template <typename Take>
+bool for_each_chunk(std::uint32_t index, std::uint64_t size, std::vector<std::uint8_t>& bytes, Take take) {
+  for (std::uint64_t done = 0; done < size; done += chunk) {
+    const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, size - done));
+    fill(bytes, piece, index * 1000003ull + done);
+    if (!take(piece)) return false;
+  }
+  return true;
 }
 
 bool write(std::FILE* out, const std::vector<std::uint8_t>& bytes, std::size_t size) {
@@ -44,7 +59,6 @@ bool write(std::FILE* out, const std::vector<std::uint8_t>& bytes, std::size_t s
 bool write_synthetic_game(const std::string& path, const SyntheticGameSize& size) {
   std::unique_ptr<std::FILE, FileCloser> out(std::fopen(path.c_str(), "wb"));
   if (!out) return false;
-  constexpr std::size_t chunk = 1 << 20;
   std::vector<std::uint8_t> bytes;
   for (std::uint64_t done = 0; done < size.executable_bytes; done += chunk) {
     const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, size.executable_bytes - done));
@@ -84,7 +98,15 @@ bool write_synthetic_game(const std::string& path, const SyntheticGameSize& size
     offset_positions.push_back(head.size());
     put_u64(head, 0);
     put_u64(head, sizes[i]);
-    head.resize(head.size() + 16 + 4, 0);  // md5, flags
+    // The MD5 of the file's bytes, as the exporter records it.
+    Md5 md5;
+    for_each_chunk(i, sizes[i], bytes, [&](std::size_t piece) {
+      md5.update(std::span(bytes).first(piece));
+      return true;
+    });
+    const Md5Digest digest = md5.digest();
+    head.insert(head.end(), digest.begin(), digest.end());
+    head.resize(head.size() + 4, 0);  // flags
   }
   head.resize((head.size() + 15) / 16 * 16, 0);
   const std::uint64_t data_start = head.size();
@@ -101,11 +123,8 @@ bool write_synthetic_game(const std::string& path, const SyntheticGameSize& size
   if (!write(out.get(), head, head.size())) return false;
 
   for (std::uint32_t i = 0; i < size.files; ++i) {
-    for (std::uint64_t done = 0; done < sizes[i]; done += chunk) {
-      const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, sizes[i] - done));
-      fill(bytes, piece, i * 1000003ull + done);
-      if (!write(out.get(), bytes, piece)) return false;
-    }
+    if (!for_each_chunk(i, sizes[i], bytes, [&](std::size_t piece) { return write(out.get(), bytes, piece); }))
+      return false;
     const std::size_t padding = static_cast<std::size_t>((16 - sizes[i] % 16) % 16);
     bytes.assign(padding + 16, 0);
     if (!write(out.get(), bytes, padding)) return false;

@@ -1,91 +1,153 @@
 #include "installer/install_mod.h"
 
 #include <optional>
+#include <vector>
 
+#include "installer/file_transfer.h"
 #include "installer/install_texts.h"
 #include "installer/merge_install_files.h"
 #include "installer/pck_reader.h"
 #include "installer/pck_rebuild.h"
+#include "installer/untouched_game.h"
 
 namespace vsi {
 namespace {
+
+// The files of one run, all beside the real file of the game.
+struct GamePaths {
+  std::string executable;
+  std::string backup = executable + ".backup";
+  std::string temporary = executable + ".tmp";
+  std::string backup_temporary = backup + ".tmp";
+};
+
+// Temporary files this run created and has not yet renamed into place.
+using CreatedFiles = std::vector<std::string>;
 
 std::string text_of(const FileError& error, std::string_view prefix = {}) {
   return std::string(prefix) + io_error_text(error);
 }
 
-// Takes the backup and has the system start writing it to disk; install_mod
-// waits for that before it returns.
-IoResult<FileHandle> take_backup(FileSystem& fs, const std::string& executable_path, const std::string& backup_path) {
-  if (auto copied = fs.copy_file(executable_path, backup_path); !copied) return fail(copied.error());
-  auto backup = fs.open_read(backup_path);
-  if (!backup) return fail(backup.error());
-  fs.start_flush(*backup);
-  return *backup;
+// A game file open for reading, with its package read.
+struct OpenGame {
+  OpenGame(FileSystem& fs, FileHandle handle) : file(fs, handle) {}
+  ScopedFile file;
+  std::uint64_t length = 0;
+  PckPackage package;
+};
+
+// Opens the file and reads its package; the failure is the text the run
+// answers with.
+Status<std::string> open_game(FileSystem& fs, const std::string& path, std::optional<OpenGame>& game) {
+  auto opened = fs.open_read(path);
+  if (!opened) return fail(text_of(opened.error()));
+  game.emplace(fs, *opened);
+  auto length = fs.file_length(game->file.get());
+  if (!length) return fail(text_of(length.error()));
+  game->length = *length;
+  auto package = read_package(fs, game->file.get(), game->length);
+  if (!package) return fail(std::move(package.error()));
+  game->package = std::move(*package);
+  return Ok{};
 }
 
-// Reads the package of the executable (which now holds the backup's
-// content), merges the carried files in and writes the rebuilt executable
-// into the temporary file, whole on disk, both files closed.
-Status<std::string> write_temporary_file(FileSystem& fs, const std::string& executable_path,
-                                         const std::string& temporary_path) {
-  auto opened = fs.open_read(executable_path);
-  if (!opened) return fail(text_of(opened.error()));
-  ScopedFile executable(fs, *opened);
-  auto length = fs.file_length(executable.get());
-  if (!length) return fail(text_of(length.error()));
+// Writes `write` into a new file at `temporary` and gives it the game's
+// mode and owner; the file is on stable storage and closed when this
+// returns. Nothing else ever writes into the backup or the game: each is
+// replaced whole by a rename, so that a stop at any moment leaves either the
+// old file or the whole new one under its name.
+template <typename Write>
+IoStatus write_new_file(FileSystem& fs, const OpenGame& game, const std::string& temporary, CreatedFiles& created,
+                        Write write) {
+  auto made = fs.create_new(temporary);
+  if (!made) return fail(made.error());
+  created.push_back(temporary);
+  ScopedFile out(fs, *made);
+  if (auto written = write(out.get()); !written) return written;
+  if (auto kept = fs.copy_owner_and_mode(game.file.get(), out.get()); !kept) return kept;
+  return fs.flush(out.get());
+}
 
-  auto package = read_package(fs, executable.get(), *length);
-  if (!package) return fail(std::move(package.error()));
-  merge_install_files(package->entries);
-  auto plan = plan_rebuild(fs, executable.get(), *package);
-  if (!plan) return fail(text_of(plan.error()));
-
-  auto created = fs.create_truncate(temporary_path);
-  if (!created) return fail(text_of(created.error()));
-  ScopedFile temporary(fs, *created);
-  if (auto written = write_rebuilt_executable(fs, executable.get(), temporary.get(), *package, *plan); !written)
-    return fail(text_of(written.error()));
-  if (auto flushed = fs.flush(temporary.get()); !flushed) return fail(text_of(flushed.error()));
-  temporary.close();
-  executable.close();
+IoStatus rename_into_place(FileSystem& fs, const std::string& temporary, const std::string& target,
+                           CreatedFiles& created) {
+  if (auto renamed = fs.rename_replace(temporary, target); !renamed) return renamed;
+  std::erase(created, temporary);
   return Ok{};
+}
+
+// The game as it is now becomes the backup, replacing any older one. The
+// folder is flushed before the game itself is replaced: were the new
+// backup's name lost in a power cut after the rebuilt game's was kept, a
+// later run would rebuild from the older backup.
+IoStatus write_backup(FileSystem& fs, const OpenGame& game, const GamePaths& paths, CreatedFiles& created) {
+  auto copy = [&](FileHandle out) -> IoStatus {
+    auto moved = fs.seek(game.file.get(), 0, SeekFrom::begin);
+    if (!moved) return fail(moved.error());
+    return copy_exact(fs, game.file.get(), out, game.length);
+  };
+  if (auto written = write_new_file(fs, game, paths.backup_temporary, created, copy); !written) return written;
+  if (auto renamed = rename_into_place(fs, paths.backup_temporary, paths.backup, created); !renamed) return renamed;
+  return fs.flush_folder_of(paths.backup);
+}
+
+CommandResult run_install(FileSystem& fs, const std::string& given_path, CreatedFiles& created) {
+  if (!fs.exists(given_path)) return CommandResult::failure(std::string(game_path_invalid_text));
+  auto real = fs.resolve_links(given_path);
+  if (!real) return CommandResult::failure(text_of(real.error()));
+  const GamePaths paths{*real};
+
+  // Only a plain file is ever read or replaced as the backup.
+  auto backup_present = fs.plain_file_at(paths.backup);
+  if (!backup_present) return CommandResult::failure(text_of(backup_present.error(), backup_create_failed_prefix));
+
+  // Nothing is written before the game is known to be one.
+  std::optional<OpenGame> game;
+  if (auto read = open_game(fs, paths.executable, game); !read) return CommandResult::failure(read.error());
+  auto untouched = untouched_by_install(fs, game->file.get(), game->length, game->package.entries);
+  if (!untouched) return CommandResult::failure(text_of(untouched.error()));
+
+  // A game no install has touched is the game as it is now: it is the
+  // backup (an older one was left from before an update or a repair) and
+  // the source of the rebuild. A touched game is rebuilt from its backup;
+  // without one, from itself (rebuilding an installed game gives the same
+  // bytes), and no backup is made of it.
+  std::optional<OpenGame> backup;
+  if (*untouched) {
+    if (auto saved = write_backup(fs, *game, paths, created); !saved)
+      return CommandResult::failure(text_of(saved.error(), backup_create_failed_prefix));
+  } else if (*backup_present) {
+    if (auto read = open_game(fs, paths.backup, backup); !read)
+      return CommandResult::failure(std::string(backup_restore_failed_prefix) + read.error());
+  }
+  OpenGame& source = backup ? *backup : *game;
+
+  merge_install_files(source.package.entries);
+  auto plan = plan_rebuild(fs, source.file.get(), source.package);
+  if (!plan) return CommandResult::failure(text_of(plan.error()));
+  auto rebuild = [&](FileHandle out) {
+    return write_rebuilt_executable(fs, source.file.get(), out, source.package, *plan);
+  };
+  if (auto written = write_new_file(fs, *game, paths.temporary, created, rebuild); !written)
+    return CommandResult::failure(text_of(written.error()));
+  backup.reset();
+  game.reset();
+  if (auto renamed = rename_into_place(fs, paths.temporary, paths.executable, created); !renamed)
+    return CommandResult::failure(text_of(renamed.error()));
+  // Best effort: whether or not the rename has reached the disk yet, the
+  // game is whole either way.
+  (void)fs.flush_folder_of(paths.executable);
+  return CommandResult::ok(std::string(install_success_text));
 }
 
 }  // namespace
 
 CommandResult install_mod(FileSystem& fs, std::string executable_path) {
-  if (!fs.exists(executable_path)) return CommandResult::failure(std::string(game_path_invalid_text));
-
-  // Every run starts from the game as the first run found it.
-  const std::string backup_path = executable_path + ".backup";
-  std::optional<ScopedFile> new_backup;
-  if (!fs.exists(backup_path)) {
-    auto taken = take_backup(fs, executable_path, backup_path);
-    if (!taken) return CommandResult::failure(text_of(taken.error(), backup_create_failed_prefix));
-    new_backup.emplace(fs, *taken);
-  } else if (auto restored = fs.copy_file(backup_path, executable_path); !restored) {
-    return CommandResult::failure(text_of(restored.error(), backup_restore_failed_prefix));
-  }
-  const std::string temporary_path = executable_path + ".tmp";
-
-  const Status<std::string> written = write_temporary_file(fs, executable_path, temporary_path);
-  // A backup taken now reaches the disk whatever else happened: a later run
-  // copies it over the game, so a power cut must never leave it short.
-  if (new_backup) {
-    const IoStatus flushed = fs.flush(new_backup->get());
-    new_backup->close();
-    (void)fs.flush_folder_of(backup_path);  // best effort, as below
-    if (written && !flushed) return CommandResult::failure(text_of(flushed.error(), backup_create_failed_prefix));
-  }
-  if (!written) return CommandResult::failure(written.error());
-
-  if (auto renamed = fs.rename_replace(temporary_path, executable_path); !renamed)
-    return CommandResult::failure(text_of(renamed.error()));
-  // Best effort: whether or not the rename reached the disk yet, the game
-  // is whole either way.
-  (void)fs.flush_folder_of(executable_path);
-  return CommandResult::ok(std::string(install_success_text));
+  CreatedFiles created;
+  CommandResult result = run_install(fs, executable_path, created);
+  // A failed run takes back the space its temporary files took (a full disk
+  // is the likeliest failure); its open files are closed by now.
+  for (const std::string& path : created) (void)fs.remove_file(path);
+  return result;
 }
 
 CommandResult install_mod(std::string executable_path) {

@@ -8,10 +8,13 @@
 
 namespace vsi {
 
-// Backs up (or restores from the backup) the game executable at
-// `executable_path`, rebuilds its appended Godot package with the carried
-// files through `executable_path` + ".tmp", renames that over the executable
-// and answers with the Arabic result text. Never throws.
+// Installs the carried files into the game executable at `executable_path`
+// (links resolved) and answers with the Arabic result text. A game as
+// exported becomes `<exe>.backup` and is rebuilt from itself; an installed
+// one is rebuilt from that backup. Both files are only ever replaced whole,
+// through a flushed temporary file of their own (`<exe>.backup.tmp`,
+// `<exe>.tmp`) renamed over the name, so that whatever stops the run the
+// game is as it was or fully installed. Never throws.
 CommandResult install_mod(std::string executable_path);
 
 // The same, on a given file system (tests inject faults through it).

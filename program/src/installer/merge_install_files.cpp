@@ -9,6 +9,8 @@
 #include "installer/merge_install_files.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "installer/pck_format.h"
 #include "payload/payload.h"
@@ -31,7 +33,22 @@ bool package_uses_prefix(const PckEntryList& entries) {
          });
 }
 
+// The carried files' paths as find_entry compares them: relative, "/"
+// separators, made once (the catalogue is part of the program).
+const std::set<std::string, std::less<>>& carried_relative_paths() {
+  static const std::set<std::string, std::less<>> paths = [] {
+    std::set<std::string, std::less<>> made;
+    for (std::string_view path : install_files()) made.insert(normalize_separators(path));
+    return made;
+  }();
+  return paths;
+}
+
 }  // namespace
+
+bool is_carried_path(std::string_view package_path) {
+  return carried_relative_paths().contains(without_resource_prefix(package_path));
+}
 
 PckEntry* find_entry(PckEntryList& entries, std::string_view package_path) {
   const std::string_view wanted = without_resource_prefix(package_path);

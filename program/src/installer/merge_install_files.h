@@ -13,6 +13,10 @@ namespace vsi {
 // it); letter case and separators count. Null when there is none.
 PckEntry* find_entry(PckEntryList& entries, std::string_view package_path);
 
+// Whether the merge puts a carried file at `package_path` (taken with or
+// without "res://", as find_entry takes it).
+bool is_carried_path(std::string_view package_path);
+
 // Puts the carried files into the package's entry list, in install-list
 // order: a found entry gets the bytes as `data`, their length as `size`, and
 // loses the flags that describe stored bytes (encrypted, removal, delta); its

@@ -29,15 +29,28 @@ class FileSystem {
   // do not. Never an error.
   virtual bool exists(const std::string& path) = 0;
 
-  // Creates the destination, or replaces it, with the source's content.
-  virtual IoStatus copy_file(const std::string& from, const std::string& to) = 0;
+  // The path of the file itself that `path` names, every symbolic link on
+  // the way resolved, so that files written beside the game sit beside the
+  // real file and a link to it stays a link.
+  virtual IoResult<std::string> resolve_links(const std::string& path) = 0;
+
+  // Whether a plain file stands at `path`, links not followed: false when
+  // nothing does; a link (even a dangling one), a folder or anything else
+  // that is not a plain file fails with the system's error for it.
+  virtual IoResult<bool> plain_file_at(const std::string& path) = 0;
 
   // Opens an existing file for reading (others may go on reading, writing,
-  // deleting or renaming it).
+  // deleting or renaming it). A folder is refused.
   virtual IoResult<FileHandle> open_read(const std::string& path) = 0;
 
-  // Creates the file, or cuts it to length 0, open for writing at position 0.
-  virtual IoResult<FileHandle> create_truncate(const std::string& path) = 0;
+  // Removes whatever file or link stands at `path`, then creates an empty
+  // file there, open for writing at position 0. Never writes through a
+  // link, and no other name shares the new file.
+  virtual IoResult<FileHandle> create_new(const std::string& path) = 0;
+
+  // Gives `file` the permission bits of `model` exactly and, where the
+  // system lets this process, its owner and group.
+  virtual IoStatus copy_owner_and_mode(FileHandle model, FileHandle file) = 0;
 
   // The size in bytes of an open file.
   virtual IoResult<std::uint64_t> file_length(FileHandle file) = 0;
@@ -71,7 +84,7 @@ class FileSystem {
   virtual void start_flush(FileHandle) {}
 
   // Flushes the folder that holds `path`, so that a rename in it lasts
-  // (a no-op where the platform has no such thing).
+  // (where the platform makes renames last by other means, as it can).
   virtual IoStatus flush_folder_of(const std::string& path) = 0;
 
   // Releases the handle; its result is not tested.
@@ -79,6 +92,9 @@ class FileSystem {
 
   // Renames `from` to `to`, replacing `to` when it exists.
   virtual IoStatus rename_replace(const std::string& from, const std::string& to) = 0;
+
+  // Removes the file (a link itself, not what it points to).
+  virtual IoStatus remove_file(const std::string& path) = 0;
 };
 
 // The file system of the platform the program was built for.

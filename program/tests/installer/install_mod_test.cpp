@@ -47,30 +47,6 @@ TEST(InstallMod, FirstRunBacksUpAndSecondRunGivesTheSameBytes) {
   EXPECT_FALSE(file_exists(game.temporary));
 }
 
-TEST(InstallMod, GameWithoutPackage) {
-  test::GameFolder game;
-  const Bytes plain = test::pattern_bytes(4000, 3);
-  write_file_bytes(game.executable, plain);
-  const Bytes stale = test::pattern_bytes(10, 4);
-  write_file_bytes(game.temporary, stale);
-  EXPECT_EQ(install_mod(game.executable), CommandResult::failure(std::string(no_valid_package_text)));
-  EXPECT_EQ(read_file_bytes(game.executable), plain);
-  EXPECT_EQ(read_file_bytes(game.backup), plain);
-  EXPECT_EQ(read_file_bytes(game.temporary), stale);  // not touched before the package is read
-}
-
-TEST(InstallMod, WhateverStandsAtTheBackupPathIsTheGame) {
-  test::GameFolder game;
-  const Bytes older = test::sample_game(7);
-  write_file_bytes(game.executable, test::sample_game(1));
-  write_file_bytes(game.backup, older);
-  write_file_bytes(game.temporary, test::pattern_bytes(100000, 5));  // left by a failed run
-  EXPECT_EQ(install_mod(game.executable), success);
-  EXPECT_EQ(test::installation_difference(older, read_file_bytes(game.executable)), "");
-  EXPECT_EQ(read_file_bytes(game.backup), older);
-  EXPECT_FALSE(file_exists(game.temporary));
-}
-
 TEST(InstallMod, WindowsExecutableKeepsItsPckSectionTrue) {
   test::GameFolder game;
   test::FixtureSpec spec;

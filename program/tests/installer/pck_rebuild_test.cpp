@@ -22,7 +22,7 @@ Result<Bytes, FileError> rebuild(const Bytes& source, const PckPackage& package)
   ScopedFile executable(fs, *in);
   auto plan = plan_rebuild(fs, executable.get(), package);
   if (!plan) return fail(plan.error());
-  auto created = fs.create_truncate(out_path);
+  auto created = fs.create_new(out_path);
   if (!created) return fail(created.error());
   ScopedFile out(fs, *created);
   if (auto written = write_rebuilt_executable(fs, executable.get(), out.get(), package, *plan); !written)

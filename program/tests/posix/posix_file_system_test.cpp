@@ -1,4 +1,4 @@
-// The POSIX file layer's own promises, and install_mod where they show.
+// The POSIX file layer's own promises.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -6,9 +6,7 @@
 #include <filesystem>
 
 #include "game_fixture.h"
-#include "installer/install_mod.h"
-#include "installer/install_texts.h"
-#include "print_command_result.h"
+#include "platform/file_system.h"
 
 namespace vsi {
 namespace {
@@ -40,35 +38,98 @@ TEST(PosixFileSystem, ExistenceFollowsLinks) {
   EXPECT_FALSE(fs().exists(folder.file("file") + std::string(1, '\0')));
 }
 
-TEST(PosixFileSystem, CopyCreatesOrReplacesAndLeavesNoHalfCreatedFile) {
+TEST(PosixFileSystem, LinksResolveToTheFileItself) {
   test::TempFolder folder;
-  const Bytes content = test::pattern_bytes(300000, 1);
-  write_file_bytes(folder.file("a"), content);
-  ASSERT_TRUE(fs().copy_file(folder.file("a"), folder.file("b")));
-  EXPECT_EQ(read_file_bytes(folder.file("b")), content);
-  write_file_bytes(folder.file("c"), test::pattern_bytes(900000, 2));
-  ASSERT_TRUE(fs().copy_file(folder.file("a"), folder.file("c")));
-  EXPECT_EQ(read_file_bytes(folder.file("c")), content);
-
+  write_file_bytes(folder.file("file"), Bytes{1});
   std::filesystem::create_directory(folder.path() / "dir");
-  auto refused = fs().copy_file(folder.file("dir"), folder.file("d"));
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error(), FileError::os(EISDIR));
-  EXPECT_FALSE(std::filesystem::exists(folder.path() / "d"));
-  auto missing = fs().copy_file(folder.file("none"), folder.file("e"));
-  ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error(), FileError::os(ENOENT));
+  std::filesystem::create_symlink(folder.path() / "file", folder.path() / "dir" / "link");
+  std::filesystem::create_symlink("dir/link", folder.path() / "chain");
+  const std::string real = std::filesystem::canonical(folder.path() / "file").string();
+  EXPECT_EQ(*fs().resolve_links(folder.file("chain")), real);
+  EXPECT_EQ(*fs().resolve_links(folder.file("file")), real);
+  std::filesystem::create_symlink(folder.path() / "gone", folder.path() / "dangling");
+  EXPECT_EQ(fs().resolve_links(folder.file("dangling")).error(), FileError::os(ENOENT));
+}
+
+// Only a plain file counts, links not followed; anything else is refused
+// with the error that opening it as a plain file would give.
+TEST(PosixFileSystem, PlainFileAtTellsFilesFromEverythingElse) {
+  test::TempFolder folder;
+  write_file_bytes(folder.file("file"), Bytes{1});
+  std::filesystem::create_directory(folder.path() / "dir");
+  std::filesystem::create_symlink(folder.path() / "file", folder.path() / "link");
+  std::filesystem::create_symlink(folder.path() / "gone", folder.path() / "dangling");
+  ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0600), 0);
+  EXPECT_EQ(*fs().plain_file_at(folder.file("file")), true);
+  EXPECT_EQ(*fs().plain_file_at(folder.file("missing")), false);
+  EXPECT_EQ(fs().plain_file_at(folder.file("dir")).error(), FileError::os(EISDIR));
+  EXPECT_EQ(fs().plain_file_at(folder.file("link")).error(), FileError::os(ELOOP));
+  EXPECT_EQ(fs().plain_file_at(folder.file("dangling")).error(), FileError::os(ELOOP));
+  EXPECT_EQ(fs().plain_file_at(folder.file("fifo")).error(), FileError::os(EINVAL));
+  EXPECT_EQ(fs().plain_file_at(folder.file("file/below")).error(), FileError::os(ENOTDIR));
+}
+
+// A new file replaces a link, never writes through it, and keeps no other
+// name's content.
+TEST(PosixFileSystem, CreateNewReplacesWhatStoodThere) {
+  test::TempFolder folder;
+  const Bytes target = test::pattern_bytes(100, 1);
+  write_file_bytes(folder.file("target"), target);
+  std::filesystem::create_symlink(folder.path() / "target", folder.path() / "link");
+  std::filesystem::create_hard_link(folder.path() / "target", folder.path() / "hard");
+  for (const char* name : {"link", "hard", "missing"}) {
+    SCOPED_TRACE(name);
+    auto made = fs().create_new(folder.file(name));
+    ASSERT_TRUE(made);
+    ScopedFile out(fs(), *made);
+    ASSERT_TRUE(fs().write(out.get(), "new", 3));
+    out.close();
+    EXPECT_EQ(read_file_bytes(folder.file(name)), (Bytes{'n', 'e', 'w'}));
+    EXPECT_FALSE(std::filesystem::is_symlink(folder.path() / name));
+  }
+  EXPECT_EQ(read_file_bytes(folder.file("target")), target);
+  std::filesystem::create_directory(folder.path() / "dir");
+  EXPECT_FALSE(fs().create_new(folder.file("dir")));
+}
+
+TEST(PosixFileSystem, OwnerAndModeCopiedExactly) {
+  test::TempFolder folder;
+  for (mode_t mode : {0444, 0640, 0755, 0700, 02755}) {
+    SCOPED_TRACE(mode);
+    write_file_bytes(folder.file("model"), Bytes{1});
+    ASSERT_EQ(::chmod(folder.file("model").c_str(), mode), 0);
+    auto model = fs().open_read(folder.file("model"));
+    auto made = fs().create_new(folder.file("copy"));
+    ASSERT_TRUE(model && made);
+    ScopedFile in(fs(), *model), out(fs(), *made);
+    ASSERT_TRUE(fs().copy_owner_and_mode(in.get(), out.get()));
+    ASSERT_TRUE(fs().write(out.get(), "x", 1));  // still writable through its handle
+    struct stat info;
+    ASSERT_EQ(::stat(folder.file("copy").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+  }
+}
+
+TEST(PosixFileSystem, OpenReadRefusesAFolderAndRemoveTakesTheLinkItself) {
+  test::TempFolder folder;
+  std::filesystem::create_directory(folder.path() / "dir");
+  EXPECT_EQ(fs().open_read(folder.file("dir")).error(), FileError::os(EISDIR));
+  write_file_bytes(folder.file("file"), Bytes{1});
+  std::filesystem::create_symlink(folder.path() / "file", folder.path() / "link");
+  ASSERT_TRUE(fs().remove_file(folder.file("link")));
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "file"));
+  EXPECT_EQ(fs().remove_file(folder.file("link")).error(), FileError::os(ENOENT));
 }
 
 TEST(PosixFileSystem, PositionsDuplicatesAndKernelCopies) {
   test::TempFolder folder;
   const Bytes content = test::pattern_bytes(100, 3);
   write_file_bytes(folder.file("in"), content);
-  write_file_bytes(folder.file("out"), test::pattern_bytes(50, 4));
   auto in = fs().open_read(folder.file("in"));
   ASSERT_TRUE(in);
   ScopedFile input(fs(), *in);
-  auto out = fs().create_truncate(folder.file("out"));
+  auto out = fs().create_new(folder.file("out"));
   ASSERT_TRUE(out);
   ScopedFile output(fs(), *out);
   EXPECT_EQ(*fs().file_length(output.get()), 0u);
@@ -102,46 +163,6 @@ TEST(PosixFileSystem, RenameReplaces) {
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "new"));
   EXPECT_FALSE(fs().rename_replace(folder.file("new"), folder.file("old")));
   EXPECT_TRUE(fs().flush_folder_of(folder.file("old")));
-}
-
-TEST(PosixInstall, DirectoryPathFailsAtTheBackupAndLeavesNone) {
-  test::GameFolder game;
-  std::filesystem::create_directory(game.executable);
-  EXPECT_EQ(install_mod(game.executable),
-            CommandResult::failure(std::string(backup_create_failed_prefix) + "Is a directory (os error 21)"));
-  EXPECT_FALSE(std::filesystem::exists(game.backup));
-}
-
-TEST(PosixInstall, FolderAtTheBackupPathLeavesTheGameWhole) {
-  test::GameFolder game;
-  const Bytes original = test::sample_game();
-  write_file_bytes(game.executable, original);
-  std::filesystem::create_directory(game.backup);
-  EXPECT_EQ(install_mod(game.executable),
-            CommandResult::failure(std::string(backup_restore_failed_prefix) + "Is a directory (os error 21)"));
-  EXPECT_EQ(read_file_bytes(game.executable), original);
-}
-
-TEST(PosixInstall, RefusedRestoreTouchesNothingElse) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
-  test::GameFolder game;
-  const Bytes original = test::sample_game();
-  write_file_bytes(game.executable, original);
-  write_file_bytes(game.backup, original);
-  std::filesystem::permissions(game.executable, std::filesystem::perms::owner_read);
-  EXPECT_EQ(install_mod(game.executable),
-            CommandResult::failure(std::string(backup_restore_failed_prefix) + "Permission denied (os error 13)"));
-  EXPECT_FALSE(std::filesystem::exists(game.temporary));
-}
-
-TEST(PosixInstall, TheRebuiltGameStaysExecutable) {
-  test::GameFolder game;
-  write_file_bytes(game.executable, test::sample_game());
-  ::chmod(game.executable.c_str(), 0755);
-  ASSERT_EQ(install_mod(game.executable).text, install_success_text);
-  struct stat info;
-  ASSERT_EQ(::stat(game.executable.c_str(), &info), 0);
-  EXPECT_NE(info.st_mode & S_IXUSR, 0u);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@ namespace vsi::test {
 
 bool FaultyFileSystem::strikes(const char* name, const std::string& path) {
   log_.push_back({name, path});
-  return log_.size() == fail_at;
+  return log_.size() == fail_at || (crash_at != 0 && log_.size() >= crash_at);
 }
 
 bool FaultyFileSystem::strikes(const char* name, FileHandle file) {
@@ -23,9 +23,14 @@ std::size_t FaultyFileSystem::limited(std::size_t size) const {
 
 bool FaultyFileSystem::exists(const std::string& path) { return inner_.exists(path); }
 
-IoStatus FaultyFileSystem::copy_file(const std::string& from, const std::string& to) {
-  if (strikes("copy_file", to)) return fail(injected);
-  return inner_.copy_file(from, to);
+IoResult<std::string> FaultyFileSystem::resolve_links(const std::string& path) {
+  if (strikes("resolve_links", path)) return fail(injected);
+  return inner_.resolve_links(path);
+}
+
+IoResult<bool> FaultyFileSystem::plain_file_at(const std::string& path) {
+  if (strikes("plain_file_at", path)) return fail(injected);
+  return inner_.plain_file_at(path);
 }
 
 IoResult<FileHandle> FaultyFileSystem::open_read(const std::string& path) {
@@ -33,9 +38,14 @@ IoResult<FileHandle> FaultyFileSystem::open_read(const std::string& path) {
   return named(inner_.open_read(path), path);
 }
 
-IoResult<FileHandle> FaultyFileSystem::create_truncate(const std::string& path) {
-  if (strikes("create_truncate", path)) return fail(injected);
-  return named(inner_.create_truncate(path), path);
+IoResult<FileHandle> FaultyFileSystem::create_new(const std::string& path) {
+  if (strikes("create_new", path)) return fail(injected);
+  return named(inner_.create_new(path), path);
+}
+
+IoStatus FaultyFileSystem::copy_owner_and_mode(FileHandle model, FileHandle file) {
+  if (strikes("copy_owner_and_mode", file)) return fail(injected);
+  return inner_.copy_owner_and_mode(model, file);
 }
 
 IoResult<std::uint64_t> FaultyFileSystem::file_length(FileHandle file) {
@@ -92,6 +102,11 @@ void FaultyFileSystem::close(FileHandle file) {
 IoStatus FaultyFileSystem::rename_replace(const std::string& from, const std::string& to) {
   if (strikes("rename_replace", to)) return fail(injected);
   return inner_.rename_replace(from, to);
+}
+
+IoStatus FaultyFileSystem::remove_file(const std::string& path) {
+  if (strikes("remove_file", path)) return fail(injected);
+  return inner_.remove_file(path);
 }
 
 }  // namespace vsi::test

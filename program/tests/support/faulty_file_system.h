@@ -1,5 +1,5 @@
 // A FileSystem that passes every call to another one and can make the k-th
-// fallible operation fail, cut reads, writes and kernel copies short, or
+// fallible operation fail (or every one from the k-th on), cut reads, writes and kernel copies short, or
 // refuse kernel copies: for tests of what the installer does on each.
 #pragma once
 
@@ -13,8 +13,8 @@
 namespace vsi::test {
 
 struct OperationRecord {
-  std::string name;  // "copy_file", "seek", ...
-  std::string path;  // the path it names, or of the file it works on (the destination for copy and rename)
+  std::string name;  // "create_new", "seek", ...
+  std::string path;  // the path it names, or of the file it works on (the destination for a rename)
 };
 
 class FaultyFileSystem final : public FileSystem {
@@ -24,6 +24,10 @@ class FaultyFileSystem final : public FileSystem {
   // Operations that can fail are numbered from 1 in the order they are
   // called; exists, start_flush and close cannot fail and are not counted.
   std::uint64_t fail_at = 0;  // 0: none fails
+  // The process stops at this operation, as when it is killed: it and
+  // every later one fails, so no clean-up reaches the disk either (closing
+  // still releases handles, as the system does for a killed process).
+  std::uint64_t crash_at = 0;  // 0: no crash
   FileError injected = FileError::os(5);
   std::size_t most_per_transfer = 0;  // 0: no limit on read, write and copy_range
   bool kernel_copy = true;            // false: copy_range copies nothing
@@ -33,9 +37,11 @@ class FaultyFileSystem final : public FileSystem {
   std::uint64_t count() const { return log_.size(); }
 
   bool exists(const std::string& path) override;
-  IoStatus copy_file(const std::string& from, const std::string& to) override;
+  IoResult<std::string> resolve_links(const std::string& path) override;
+  IoResult<bool> plain_file_at(const std::string& path) override;
   IoResult<FileHandle> open_read(const std::string& path) override;
-  IoResult<FileHandle> create_truncate(const std::string& path) override;
+  IoResult<FileHandle> create_new(const std::string& path) override;
+  IoStatus copy_owner_and_mode(FileHandle model, FileHandle file) override;
   IoResult<std::uint64_t> file_length(FileHandle file) override;
   IoResult<std::uint64_t> seek(FileHandle file, std::int64_t distance, SeekFrom from) override;
   IoResult<std::size_t> read(FileHandle file, void* buffer, std::size_t size) override;
@@ -47,9 +53,10 @@ class FaultyFileSystem final : public FileSystem {
   IoStatus flush_folder_of(const std::string& path) override;
   void close(FileHandle file) override;
   IoStatus rename_replace(const std::string& from, const std::string& to) override;
+  IoStatus remove_file(const std::string& path) override;
 
  private:
-  // Records the operation; true when it is the one to fail.
+  // Records the operation; true when it is to fail.
   bool strikes(const char* name, const std::string& path);
   bool strikes(const char* name, FileHandle file);
   // Remembers which path a handle that an operation gave out stands for.

@@ -32,12 +32,7 @@ FileHandle MemoryFileSystem::open(OpenFile file) {
   return handle;
 }
 
-IoStatus MemoryFileSystem::copy_file(const std::string& from, const std::string& to) {
-  const Bytes* source = get(from);
-  if (!source) return error(ENOENT);
-  put(to, *source);
-  return Ok{};
-}
+IoResult<bool> MemoryFileSystem::plain_file_at(const std::string& path) { return files_.count(path) != 0; }
 
 IoResult<FileHandle> MemoryFileSystem::open_read(const std::string& path) {
   auto found = files_.find(path);
@@ -45,14 +40,15 @@ IoResult<FileHandle> MemoryFileSystem::open_read(const std::string& path) {
   return open({found->second, std::make_shared<std::uint64_t>(0), false});
 }
 
-IoResult<FileHandle> MemoryFileSystem::create_truncate(const std::string& path) {
+IoResult<FileHandle> MemoryFileSystem::create_new(const std::string& path) {
   auto& bytes = files_[path];
-  if (bytes) {
-    bytes->clear();
-  } else {
-    bytes = std::make_shared<Bytes>();
-  }
+  bytes = std::make_shared<Bytes>();
   return open({bytes, std::make_shared<std::uint64_t>(0), true});
+}
+
+IoStatus MemoryFileSystem::copy_owner_and_mode(FileHandle model, FileHandle file) {
+  if (!find(model) || !find(file)) return error(EBADF);
+  return Ok{};
 }
 
 IoResult<std::uint64_t> MemoryFileSystem::file_length(FileHandle file) {
@@ -123,6 +119,11 @@ IoStatus MemoryFileSystem::rename_replace(const std::string& from, const std::st
   if (found == files_.end()) return error(ENOENT);
   files_[to] = found->second;
   files_.erase(from);
+  return Ok{};
+}
+
+IoStatus MemoryFileSystem::remove_file(const std::string& path) {
+  if (files_.erase(path) == 0) return error(ENOENT);
   return Ok{};
 }
 

@@ -3,7 +3,8 @@
 // is refused, a read at or past the end gives 0 bytes, a write past the end
 // fills the gap with zeros, a duplicate shares its handle's position), and
 // each read delivers at most `read_limit` bytes, so that short reads are
-// exercised too. There is no kernel copy; copies and renames replace.
+// exercised too. There is no kernel copy, no link and no folder; renames
+// replace.
 #pragma once
 
 #include <cstddef>
@@ -28,9 +29,11 @@ class MemoryFileSystem final : public FileSystem {
   const Bytes* get(const std::string& path) const;
 
   bool exists(const std::string& path) override { return files_.count(path) != 0; }
-  IoStatus copy_file(const std::string& from, const std::string& to) override;
+  IoResult<std::string> resolve_links(const std::string& path) override { return path; }
+  IoResult<bool> plain_file_at(const std::string& path) override;
   IoResult<FileHandle> open_read(const std::string& path) override;
-  IoResult<FileHandle> create_truncate(const std::string& path) override;
+  IoResult<FileHandle> create_new(const std::string& path) override;
+  IoStatus copy_owner_and_mode(FileHandle model, FileHandle file) override;
   IoResult<std::uint64_t> file_length(FileHandle file) override;
   IoResult<std::uint64_t> seek(FileHandle file, std::int64_t distance, SeekFrom from) override;
   IoResult<std::size_t> read(FileHandle file, void* buffer, std::size_t size) override;
@@ -41,6 +44,7 @@ class MemoryFileSystem final : public FileSystem {
   IoStatus flush_folder_of(const std::string&) override { return Ok{}; }
   void close(FileHandle file) override { open_.erase(file.native); }
   IoStatus rename_replace(const std::string& from, const std::string& to) override;
+  IoStatus remove_file(const std::string& path) override;
 
  private:
   struct OpenFile {

@@ -1,5 +1,7 @@
 #include "package_fixture.h"
 
+#include "common/md5.h"
+
 namespace vsi::test {
 namespace {
 
@@ -89,7 +91,7 @@ std::vector<FixtureFile> sample_files() {
     FixtureFile file;
     file.path = paths[i];
     file.data = pattern_bytes(sizes[i], static_cast<std::uint32_t>(i + 1));
-    for (std::size_t b = 0; b < file.md5.size(); ++b) file.md5[b] = static_cast<std::uint8_t>(i * 16 + b);
+    file.md5 = md5_of(file.data);  // as the exporter records it
     files.push_back(file);
   }
   return files;

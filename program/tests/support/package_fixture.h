@@ -53,8 +53,9 @@ inline Bytes pe_executable(std::size_t size) { return windows_executable(size - 
 // A little-endian field of a byte buffer.
 std::uint64_t le_field(const Bytes& bytes, std::size_t position, int width);
 
-// A few files of different sizes and paths, for tests that need a package
-// but no particular one.
+// A few files of different sizes and paths, each with the MD5 of its bytes
+// as the exporter records it, for tests that need a package but no
+// particular one.
 std::vector<FixtureFile> sample_files();
 
 }  // namespace vsi::test

@@ -55,27 +55,60 @@ CommandResult install_from(const std::string& folder, const std::string& path) {
   return result;
 }
 
-TEST(InstallOnWindows, FolderAsGameFailsTakingTheBackup) {
+// Neither is a game that can be read: no backup is taken of either.
+TEST(InstallOnWindows, FolderAsGameIsRefusedWithoutABackup) {
   ScratchFolder folder;
   const std::string game = folder / "Vornelka Stiquade.exe";
   ASSERT_TRUE(test::make_folder(game));
-  EXPECT_EQ(install_mod(game),
-            CommandResult::failure(std::string(backup_create_failed_prefix) + os_text(ERROR_ACCESS_DENIED)));
+  EXPECT_EQ(install_mod(game), CommandResult::failure(os_text(ERROR_ACCESS_DENIED)));
   EXPECT_FALSE(present(game + ".backup"));
   EXPECT_FALSE(present(game + ".tmp"));
 }
 
-TEST(InstallOnWindows, RunningGameFailsTakingTheBackupAndStaysWhole) {
+TEST(InstallOnWindows, RunningGameHeldWithoutSharingIsRefusedAndStaysWhole) {
   ScratchFolder folder;
   const std::string game = folder / "Vornelka Stiquade.exe";
   const test::Bytes original = game_bytes();
   ASSERT_TRUE(write_bytes(game, original));
   test::HeldByAnotherProcess running(game);
   ASSERT_TRUE(running.holding());
-  EXPECT_EQ(install_mod(game),
-            CommandResult::failure(std::string(backup_create_failed_prefix) + os_text(ERROR_SHARING_VIOLATION)));
-  EXPECT_FALSE(present(game + ".backup")) << "no half copy is left to be taken for the backup later";
+  EXPECT_EQ(install_mod(game), CommandResult::failure(os_text(ERROR_SHARING_VIOLATION)));
+  EXPECT_FALSE(present(game + ".backup"));
   EXPECT_FALSE(present(game + ".tmp"));
+}
+
+// Where something other than a plain file stands at the backup's name, the
+// run stops before it reads anything.
+TEST(InstallOnWindows, FolderAtTheBackupPathIsRefusedAtOnce) {
+  ScratchFolder folder;
+  const std::string game = folder / "Vornelka Stiquade.exe";
+  const test::Bytes original = game_bytes();
+  ASSERT_TRUE(write_bytes(game, original));
+  ASSERT_TRUE(test::make_folder(game + ".backup"));
+  EXPECT_EQ(install_mod(game),
+            CommandResult::failure(std::string(backup_create_failed_prefix) + os_text(ERROR_ACCESS_DENIED)));
+  EXPECT_EQ(read_bytes(game), original);
+  EXPECT_FALSE(present(game + ".tmp"));
+}
+
+// A second run rebuilds from the backup; a read-only game stays read-only.
+TEST(InstallOnWindows, LaterRunAndAttributesKept) {
+  ScratchFolder folder;
+  const std::string game = folder / "Vornelka Stiquade.exe";
+  const test::Bytes original = game_bytes();
+  ASSERT_TRUE(write_bytes(game, original));
+  ASSERT_TRUE(SetFileAttributesW(test::extended(game).c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_EQ(install_mod(game), CommandResult::ok(std::string(install_success_text)));
+  const test::Bytes first = read_bytes(game);
+  EXPECT_EQ(test::installation_difference(original, first), "");
+  ASSERT_EQ(install_mod(game), CommandResult::ok(std::string(install_success_text)));
+  EXPECT_EQ(read_bytes(game), first);
+  EXPECT_EQ(read_bytes(game + ".backup"), original);
+  for (const std::string& path : {game, game + ".backup"}) {
+    EXPECT_NE(GetFileAttributesW(test::extended(path).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u) << path;
+  }
+  EXPECT_FALSE(present(game + ".tmp"));
+  EXPECT_FALSE(present(game + ".backup.tmp"));
 }
 
 TEST(InstallOnWindows, GameNamedEveryWayInstalls) {

@@ -37,17 +37,38 @@ std::string name_to_reach(const std::string& folder, std::size_t units) {
   return std::string(units - used, 'n');
 }
 
-TEST(Win32FileSystem, DirectoryExistsButCannotBeCopied) {
+TEST(Win32FileSystem, DirectoryExistsButIsNoPlainFile) {
   ScratchFolder folder;
   const std::string directory = folder / "game.exe";
   ASSERT_TRUE(test::make_folder(directory));
   EXPECT_TRUE(fs().exists(directory));
+  EXPECT_EQ(fs().plain_file_at(directory).error(), FileError::os(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(fs().open_read(directory).error(), FileError::os(ERROR_ACCESS_DENIED));
+  ASSERT_TRUE(test::write_whole_file(folder / "file", "x"));
+  EXPECT_EQ(fs().plain_file_at(folder / "file").value(), true);
+  EXPECT_EQ(fs().plain_file_at(folder / "missing").value(), false);
+  EXPECT_EQ(fs().plain_file_at(folder / "missing\\below").value(), false);
+}
 
-  auto copied = fs().copy_file(directory, directory + ".backup");
-  ASSERT_FALSE(copied.ok());
-  EXPECT_EQ(copied.error(), FileError::os(ERROR_ACCESS_DENIED));
-  EXPECT_EQ(io_error_text(copied.error()), os_text(ERROR_ACCESS_DENIED));
-  EXPECT_FALSE(fs().exists(directory + ".backup"));
+// A path to a file itself stays as it is; a link is resolved to the file
+// it points to, in the extended-length form that every operation takes.
+TEST(Win32FileSystem, LinksResolveToTheFileItself) {
+  ScratchFolder folder;
+  ASSERT_TRUE(test::make_folder(folder / "Game"));
+  ASSERT_TRUE(test::write_whole_file(folder / "Game\\game.exe", "bytes"));
+  EXPECT_EQ(fs().resolve_links(folder / "Game\\game.exe").value(), folder / "Game\\game.exe");
+  EXPECT_EQ(fs().resolve_links(folder / "missing.exe").error(), FileError::os(ERROR_FILE_NOT_FOUND));
+  const std::wstring link = test::extended(folder / "link.exe");
+  if (!CreateSymbolicLinkW(link.c_str(), L"Game\\game.exe", 0) || !fs().exists(folder / "link.exe"))
+    GTEST_SKIP() << "no working symbolic links here";
+  auto resolved = fs().resolve_links(folder / "link.exe");
+  ASSERT_TRUE(resolved.ok()) << io_error_text(resolved.error());
+  EXPECT_EQ(resolved->rfind("\\\\?\\", 0), 0u) << *resolved;
+  EXPECT_EQ(resolved->substr(resolved->size() - 13), "Game\\game.exe");
+  auto opened = fs().open_read(*resolved);
+  ASSERT_TRUE(opened.ok());
+  EXPECT_EQ(read_all(*opened), "bytes");
+  fs().close(*opened);
 }
 
 TEST(Win32FileSystem, MissingThingsDoNotExist) {
@@ -58,29 +79,12 @@ TEST(Win32FileSystem, MissingThingsDoNotExist) {
   }
 }
 
-TEST(Win32FileSystem, CopyCreatesOrReplacesAndKeepsNoHalfCopy) {
-  ScratchFolder folder;
-  ASSERT_TRUE(test::write_whole_file(folder / "a", "first file"));
-  ASSERT_TRUE(test::write_whole_file(folder / "b", "something longer that gets replaced"));
-  ASSERT_TRUE(fs().copy_file(folder / "a", folder / "new").ok());
-  ASSERT_TRUE(fs().copy_file(folder / "a", folder / "b").ok());
-  std::string bytes;
-  ASSERT_TRUE(test::read_whole_file(folder / "new", bytes));
-  EXPECT_EQ(bytes, "first file");
-  ASSERT_TRUE(test::read_whole_file(folder / "b", bytes));
-  EXPECT_EQ(bytes, "first file");
-
-  auto missing = fs().copy_file(folder / "missing", folder / "c");
-  ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error(), FileError::os(ERROR_FILE_NOT_FOUND));
-  EXPECT_FALSE(fs().exists(folder / "c"));
-}
-
-TEST(Win32FileSystem, CreateTruncateEmptiesAnExistingFile) {
+TEST(Win32FileSystem, CreateNewReplacesWhatStoodThere) {
   ScratchFolder folder;
   const std::string path = folder / "game.exe.tmp";
   ASSERT_TRUE(test::write_whole_file(path, std::string(100, 'x')));
-  auto created = fs().create_truncate(path);
+  SetFileAttributesW(test::extended(path).c_str(), FILE_ATTRIBUTE_READONLY);
+  auto created = fs().create_new(path);
   ASSERT_TRUE(created.ok()) << io_error_text(created.error());
   ScopedFile file(fs(), *created);
   EXPECT_EQ(fs().file_length(file.get()).value(), 0u);
@@ -92,9 +96,33 @@ TEST(Win32FileSystem, CreateTruncateEmptiesAnExistingFile) {
   ASSERT_TRUE(test::read_whole_file(path, bytes));
   EXPECT_EQ(bytes, "abc");
 
-  auto in_missing_folder = fs().create_truncate(folder / "missing\\game.exe.tmp");
+  auto in_missing_folder = fs().create_new(folder / "missing\\game.exe.tmp");
   ASSERT_FALSE(in_missing_folder.ok());
   EXPECT_EQ(in_missing_folder.error(), FileError::os(ERROR_PATH_NOT_FOUND));
+}
+
+// The game's attributes go to its replacement, which can still be written
+// through its handle, flushed, and removed after a failed run.
+TEST(Win32FileSystem, AttributesCopiedAndReadOnlyFilesRemoved) {
+  ScratchFolder folder;
+  ASSERT_TRUE(test::write_whole_file(folder / "game.exe", "game"));
+  const std::wstring game = test::extended(folder / "game.exe");
+  ASSERT_TRUE(SetFileAttributesW(game.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+  auto model = fs().open_read(folder / "game.exe");
+  auto made = fs().create_new(folder / "game.exe.tmp");
+  ASSERT_TRUE(model.ok() && made.ok());
+  ScopedFile in(fs(), *model), out(fs(), *made);
+  ASSERT_TRUE(fs().copy_owner_and_mode(in.get(), out.get()).ok());
+  EXPECT_EQ(fs().write(out.get(), "new", 3).value(), 3u);
+  EXPECT_TRUE(fs().flush(out.get()).ok());
+  out.close();
+  const DWORD attributes = GetFileAttributesW(test::extended(folder / "game.exe.tmp").c_str());
+  EXPECT_EQ(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
+            DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN});
+  EXPECT_TRUE(fs().remove_file(folder / "game.exe.tmp").ok());
+  EXPECT_FALSE(fs().exists(folder / "game.exe.tmp"));
+  EXPECT_EQ(fs().remove_file(folder / "game.exe.tmp").error(), FileError::os(ERROR_FILE_NOT_FOUND));
+  EXPECT_TRUE(fs().flush_folder_of(folder / "game.exe").ok());
 }
 
 TEST(Win32FileSystem, FlushWorksOnAFileOpenForReadingOnly) {
@@ -183,14 +211,18 @@ TEST(Win32FileSystem, RelativePathsResolveAgainstTheCurrentDirectory) {
   EXPECT_TRUE(fs().exists("..\\game.exe"));
   EXPECT_TRUE(fs().exists("../game.exe"));
   EXPECT_FALSE(fs().exists("game.exe"));
-  auto copied = fs().copy_file("..\\game.exe", "copy.exe");
+  auto created = fs().create_new("copy.exe");
+  if (created) {
+    (void)fs().write(*created, "bytes", 5);
+    fs().close(*created);
+  }
   auto renamed = fs().rename_replace("copy.exe", "..\\moved.exe");
   auto opened = fs().open_read("..\\moved.exe");
   std::string bytes = opened ? read_all(*opened) : std::string();
   if (opened) fs().close(*opened);
 
   SetCurrentDirectoryW(previous.data());
-  EXPECT_TRUE(copied.ok());
+  EXPECT_TRUE(created.ok());
   EXPECT_TRUE(renamed.ok());
   EXPECT_EQ(bytes, "bytes");
   EXPECT_TRUE(fs().exists(folder / "moved.exe"));
@@ -208,8 +240,10 @@ TEST(Win32FileSystem, PathsBeyond260CharactersWork) {
   ASSERT_TRUE(test::write_whole_file(game, "game bytes"));
 
   EXPECT_TRUE(fs().exists(game));
-  ASSERT_TRUE(fs().copy_file(game, game + ".backup").ok());
-  auto created = fs().create_truncate(game + ".tmp");
+  auto resolved = fs().resolve_links(game);
+  ASSERT_TRUE(resolved.ok()) << io_error_text(resolved.error());
+  EXPECT_EQ(fs().plain_file_at(*resolved + ".backup").value(), false);
+  auto created = fs().create_new(game + ".tmp");
   ASSERT_TRUE(created.ok()) << io_error_text(created.error());
   ASSERT_EQ(fs().write(*created, "rebuilt", 7).value(), 7u);
   fs().close(*created);
@@ -218,8 +252,6 @@ TEST(Win32FileSystem, PathsBeyond260CharactersWork) {
   std::string bytes;
   ASSERT_TRUE(test::read_whole_file(game, bytes));
   EXPECT_EQ(bytes, "rebuilt");
-  ASSERT_TRUE(test::read_whole_file(game + ".backup", bytes));
-  EXPECT_EQ(bytes, "game bytes");
 }
 
 TEST(Win32FileSystem, EveryLengthAroundTheLegacyLimitWorks) {
@@ -227,7 +259,7 @@ TEST(Win32FileSystem, EveryLengthAroundTheLegacyLimitWorks) {
   for (std::size_t units : {246u, 247u, 248u, 259u, 260u, 261u}) {
     const std::string path = folder / name_to_reach(folder.path(), units);
     ASSERT_EQ(win32::utf8_to_utf16(path).value().size(), units);
-    auto created = fs().create_truncate(path);
+    auto created = fs().create_new(path);
     ASSERT_TRUE(created.ok()) << units << ": " << io_error_text(created.error());
     fs().close(*created);
     EXPECT_TRUE(fs().exists(path)) << units;
@@ -243,10 +275,11 @@ TEST(Win32FileSystem, NulInAPathFailsEveryOperationAndTouchesNothing) {
   const FileError refused = FileError::os(ERROR_INVALID_NAME);
 
   EXPECT_FALSE(fs().exists(with_nul));
-  EXPECT_EQ(fs().copy_file(folder / "a", with_nul).error(), refused);
-  EXPECT_EQ(fs().copy_file(with_nul, folder / "c").error(), refused);
+  EXPECT_EQ(fs().resolve_links(with_nul).error(), refused);
+  EXPECT_EQ(fs().plain_file_at(with_nul).error(), refused);
+  EXPECT_EQ(fs().remove_file(with_nul).error(), refused);
   EXPECT_EQ(fs().open_read(with_nul).error(), refused);
-  EXPECT_EQ(fs().create_truncate(with_nul).error(), refused);
+  EXPECT_EQ(fs().create_new(with_nul).error(), refused);
   EXPECT_EQ(fs().rename_replace(folder / "a", with_nul).error(), refused);
   EXPECT_EQ(fs().rename_replace(with_nul, folder / "a").error(), refused);
 
@@ -259,7 +292,7 @@ TEST(Win32FileSystem, NulInAPathFailsEveryOperationAndTouchesNothing) {
 TEST(Win32FileSystem, ArabicNamesReachTheDiskAsTheirCharacters) {
   ScratchFolder folder;
   const std::string name = "\xd9\x84\xd8\xb9\xd8\xa8\xd8\xa9.exe";  // لعبة.exe
-  auto created = fs().create_truncate(folder / name);
+  auto created = fs().create_new(folder / name);
   ASSERT_TRUE(created.ok());
   fs().close(*created);
   const std::wstring on_disk = win32::utf8_to_utf16(folder.path()).value() + L"\\\x0644\x0639\x0628\x0629.exe";

@@ -1,7 +1,9 @@
 #include "page_directory.h"
 
 #include <algorithm>
+#include <string>
 #include <system_error>
+#include <utility>
 
 namespace vsi::embed {
 
@@ -17,7 +19,11 @@ Result<std::vector<PageSourceFile>, std::string> list_page_files(const std::file
       continue;
     }
     if (!it->is_regular_file(error)) continue;
-    files.push_back({"/" + it->path().lexically_relative(directory).generic_string(), it->path()});
+    // Built by appending: GCC 12 at -O3 warns (-Wrestrict) about an overlap
+    // it imagines in `"/" + std::string`.
+    std::string key = "/";
+    key += it->path().lexically_relative(directory).generic_string();
+    files.push_back({std::move(key), it->path()});
   }
   if (error) return fail("cannot list " + directory.string() + ": " + error.message());
   std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.key < b.key; });

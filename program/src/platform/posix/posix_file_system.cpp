@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "platform/file_system.h"
 
@@ -58,56 +58,6 @@ IoResult<std::size_t> write_some(int fd, const void* buffer, std::size_t size) {
   }
 }
 
-// Copies `in` from its position to its end into `out`: in the kernel while
-// it can, then through a buffer.
-IoStatus copy_to_end(int in, int out) {
-  for (;;) {
-    auto copied = kernel_copy(in, out, std::uint64_t{1} << 30);
-    if (!copied) return fail(copied.error());
-    if (*copied == 0) break;
-  }
-  std::vector<unsigned char> buffer(128 * 1024);
-  for (;;) {
-    auto got = read_some(in, buffer.data(), buffer.size());
-    if (!got) return fail(got.error());
-    if (*got == 0) return Ok{};
-    for (std::size_t done = 0; done < *got;) {
-      auto put = write_some(out, buffer.data() + done, *got - done);
-      if (!put) return fail(put.error());
-      if (*put == 0) return fail(FileError::write_whole_buffer());
-      done += *put;
-    }
-  }
-}
-
-// Opens the copy's destination: created with the source's permissions when
-// it is missing (`created` set), otherwise as it is, to be written over from
-// its start and cut to the copy's length afterwards (the same bytes as
-// cutting it first, without freeing and allocating all its blocks again).
-IoResult<int> open_destination(const std::string& to, mode_t mode, bool& created) {
-  for (;;) {
-    int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0) {
-      created = true;
-      return fd;
-    }
-    if (errno == EINTR) continue;
-    if (errno != EEXIST) return fail(last_error());
-    fd = ::open(to.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd >= 0) return fd;
-    if (errno == EINTR) continue;
-    // Removed between the two opens: try creating it again.
-    if (errno != ENOENT) return fail(last_error());
-  }
-}
-
-// Ends the file at its current position.
-IoStatus cut_at_position(int fd) {
-  const off_t end = ::lseek(fd, 0, SEEK_CUR);
-  if (end < 0 || ::ftruncate(fd, end) != 0) return fail(last_error());
-  return Ok{};
-}
-
 class PosixFileSystem final : public FileSystem {
  public:
   bool exists(const std::string& path) override {
@@ -115,43 +65,55 @@ class PosixFileSystem final : public FileSystem {
     return !path.empty() && !holds_nul(path) && ::stat(path.c_str(), &info) == 0;
   }
 
-  // A copy that fails leaves no file behind where it created one, so that a
-  // half-written copy is never taken for a whole one later; a destination
-  // that existed before is left as far as it was written.
-  IoStatus copy_file(const std::string& from, const std::string& to) override {
-    if (holds_nul(from) || holds_nul(to)) return fail(FileError::os(EINVAL));
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return fail(last_error());
+  IoResult<std::string> resolve_links(const std::string& path) override {
+    if (holds_nul(path)) return fail(FileError::os(EINVAL));
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return fail(last_error());
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+  }
+
+  IoResult<bool> plain_file_at(const std::string& path) override {
+    if (holds_nul(path)) return fail(FileError::os(EINVAL));
     struct stat info;
-    const bool known = ::fstat(in, &info) == 0;
-    // A folder is refused before the destination is touched: copying one
-    // over the game would otherwise cut the game to nothing.
-    if (!known || S_ISDIR(info.st_mode)) {
-      const FileError error = known ? FileError::os(EISDIR) : last_error();
-      ::close(in);
-      return fail(error);
+    if (::lstat(path.c_str(), &info) != 0) {
+      if (errno == ENOENT) return false;
+      return fail(last_error());
     }
-    bool created = false;
-    auto out = open_destination(to, info.st_mode & 07777, created);
-    if (!out) {
-      ::close(in);
-      return fail(out.error());
-    }
-    IoStatus copied = copy_to_end(in, *out);
-    if (copied) copied = cut_at_position(*out);
-    ::close(*out);
-    ::close(in);
-    if (!copied && created) ::unlink(to.c_str());
-    return copied;
+    if (S_ISREG(info.st_mode)) return true;
+    // The errors that opening it as a plain file, links not followed, gives.
+    return fail(FileError::os(S_ISLNK(info.st_mode) ? ELOOP : S_ISDIR(info.st_mode) ? EISDIR : EINVAL));
   }
 
   IoResult<FileHandle> open_read(const std::string& path) override {
-    return open_path(path, O_RDONLY, 0);
+    auto opened = open_path(path, O_RDONLY, 0);
+    if (!opened) return opened;
+    struct stat info;
+    const bool known = ::fstat(fd_of(*opened), &info) == 0;
+    if (known && !S_ISDIR(info.st_mode)) return opened;
+    const FileError error = known ? FileError::os(EISDIR) : last_error();
+    ::close(fd_of(*opened));
+    return fail(error);
   }
 
-  // The temporary file becomes the game's executable, hence the execute bits.
-  IoResult<FileHandle> create_truncate(const std::string& path) override {
-    return open_path(path, O_WRONLY | O_CREAT | O_TRUNC, 0777);
+  // Created for this process alone; copy_owner_and_mode gives it the game's
+  // bits before anyone else may open it.
+  IoResult<FileHandle> create_new(const std::string& path) override {
+    if (auto removed = remove_file(path); !removed && removed.error() != FileError::os(ENOENT)) return fail(removed.error());
+    return open_path(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+  }
+
+  // The owner first: a change of owner clears the set-user and set-group
+  // bits, which the mode then puts back. Only root may give a file to
+  // another user, and only a member of the group to that group; where the
+  // system refuses, the file stays this process's own.
+  IoStatus copy_owner_and_mode(FileHandle model, FileHandle file) override {
+    struct stat info;
+    if (::fstat(fd_of(model), &info) != 0) return fail(last_error());
+    if (::fchown(fd_of(file), info.st_uid, info.st_gid) != 0) (void)::fchown(fd_of(file), static_cast<uid_t>(-1), info.st_gid);
+    if (::fchmod(fd_of(file), info.st_mode & 07777) != 0) return fail(last_error());
+    return Ok{};
   }
 
   IoResult<std::uint64_t> file_length(FileHandle file) override {
@@ -217,6 +179,12 @@ class PosixFileSystem final : public FileSystem {
   IoStatus rename_replace(const std::string& from, const std::string& to) override {
     if (holds_nul(from) || holds_nul(to)) return fail(FileError::os(EINVAL));
     if (::rename(from.c_str(), to.c_str()) != 0) return fail(last_error());
+    return Ok{};
+  }
+
+  IoStatus remove_file(const std::string& path) override {
+    if (holds_nul(path)) return fail(FileError::os(EINVAL));
+    if (::unlink(path.c_str()) != 0) return fail(last_error());
     return Ok{};
   }
 

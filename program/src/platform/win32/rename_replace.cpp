@@ -69,7 +69,10 @@ IoStatus rename_replace(const std::string& from, const std::string& to) {
   if (!wide_from) return fail(os_error(wide_from.error()));
   auto wide_to = system_path(to);
   if (!wide_to) return fail(os_error(wide_to.error()));
-  if (MoveFileExW(wide_from->c_str(), wide_to->c_str(), MOVEFILE_REPLACE_EXISTING)) return Ok{};
+  // Write-through: the call returns once the rename is on disk, so that the
+  // next step may count on it.
+  if (MoveFileExW(wide_from->c_str(), wide_to->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return Ok{};
   DWORD error = GetLastError();
   if (error != ERROR_ACCESS_DENIED) return fail(os_error(error));
   return rename_by_handle(*wide_from, *wide_to, error);

@@ -23,64 +23,100 @@ FileHandle wrap(HANDLE handle) { return FileHandle{reinterpret_cast<std::intptr_
 // One ReadFile or WriteFile moves at most this many bytes.
 DWORD clamp_transfer(std::size_t size) { return static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD)); }
 
-// CreateFileW with sharing for read, write and delete. `existed` (when
-// given) tells whether OPEN_ALWAYS found the file already there.
-IoResult<FileHandle> open_path(const std::string& path, DWORD access, DWORD disposition, bool* existed = nullptr) {
+// CreateFileW with sharing for read, write and delete.
+IoResult<FileHandle> open_path(const std::string& path, DWORD access, DWORD disposition,
+                               DWORD flags = FILE_ATTRIBUTE_NORMAL) {
   auto wide = system_path(path);
   if (!wide) return fail(os_error(wide.error()));
-  HANDLE handle = CreateFileW(wide->c_str(), access, share_all, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-  DWORD error = GetLastError();
-  if (handle == INVALID_HANDLE_VALUE) return fail(os_error(error));
-  if (existed != nullptr) *existed = error == ERROR_ALREADY_EXISTS;
+  HANDLE handle = CreateFileW(wide->c_str(), access, share_all, nullptr, disposition, flags, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return fail(last_error());
   return wrap(handle);
 }
 
-// Cuts an open file to length 0: by its allocation size, or, where that is
-// refused (wine refuses it), by its end of file.
-IoStatus truncate_to_empty(HANDLE handle) {
-  FILE_ALLOCATION_INFO allocation{};
-  if (SetFileInformationByHandle(handle, FileAllocationInfo, &allocation, sizeof allocation)) return Ok{};
-  FILE_END_OF_FILE_INFO end_of_file{};
-  if (SetFileInformationByHandle(handle, FileEndOfFileInfo, &end_of_file, sizeof end_of_file)) return Ok{};
-  return fail(last_error());
-}
+bool is_not_found(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+// The attributes that a file's kind and content do not decide and that the
+// game's file carries over to its replacement.
+constexpr DWORD kept_attributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 }  // namespace
 
 bool Win32FileSystem::exists(const std::string& path) { return path_exists(path); }
 
-// A copy that fails leaves no file behind where it created one, so that a
-// half-written copy is never taken for a whole one later; a destination that
-// existed before is left as the system left it.
-IoStatus Win32FileSystem::copy_file(const std::string& from, const std::string& to) {
-  auto wide_from = system_path(from);
-  if (!wide_from) return fail(os_error(wide_from.error()));
-  auto wide_to = system_path(to);
-  if (!wide_to) return fail(os_error(wide_to.error()));
-  const bool destination_existed = GetFileAttributesW(wide_to->c_str()) != INVALID_FILE_ATTRIBUTES;
-  if (CopyFileExW(wide_from->c_str(), wide_to->c_str(), nullptr, nullptr, nullptr, 0)) return Ok{};
-  const FileError error = last_error();
-  if (!destination_existed) DeleteFileW(wide_to->c_str());
-  return fail(error);
+// Only a link in the last part of the path puts the file elsewhere: a
+// junction or a link among the folders leads to the very folder that files
+// made beside the path land in. A path whose last part is no reparse point
+// is the file's own; for one that is, the final path of the file that the
+// open handle stands for, in the system's extended-length form, which every
+// operation takes unchanged.
+IoResult<std::string> Win32FileSystem::resolve_links(const std::string& path) {
+  auto wide = system_path(path);
+  if (!wide) return fail(os_error(wide.error()));
+  const DWORD attributes = GetFileAttributesW(wide->c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return path;
+  auto opened = open_path(path, 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+  if (!opened) return fail(opened.error());
+  HANDLE handle = native(*opened);
+  // Room for the longest path the system has: wine does not tell the size
+  // it would need.
+  std::wstring final_path(32768, L'\0');
+  const DWORD length = GetFinalPathNameByHandleW(handle, final_path.data(), static_cast<DWORD>(final_path.size()),
+                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (length == 0 || length >= final_path.size()) {
+    const FileError error = length == 0 ? last_error() : os_error(ERROR_FILENAME_EXCED_RANGE);
+    CloseHandle(handle);
+    return fail(error);
+  }
+  final_path.resize(length);
+  CloseHandle(handle);
+  auto text = utf16_to_utf8(final_path);
+  if (!text) return fail(os_error(ERROR_NO_UNICODE_TRANSLATION));
+  return *text;
 }
 
+// The entry itself, links not followed: a symbolic link or a junction is a
+// reparse point, whatever it points to. A folder gets the error that
+// opening it as a file gives.
+IoResult<bool> Win32FileSystem::plain_file_at(const std::string& path) {
+  auto wide = system_path(path);
+  if (!wide) return fail(os_error(wide.error()));
+  const DWORD attributes = GetFileAttributesW(wide->c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    if (is_not_found(error)) return false;
+    return fail(os_error(error));
+  }
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return fail(os_error(ERROR_CANT_ACCESS_FILE));
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return fail(os_error(ERROR_ACCESS_DENIED));
+  return true;
+}
+
+// Without FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened at all.
 IoResult<FileHandle> Win32FileSystem::open_read(const std::string& path) {
   return open_path(path, GENERIC_READ, OPEN_EXISTING);
 }
 
-IoResult<FileHandle> Win32FileSystem::create_truncate(const std::string& path) {
-  bool existed = false;
-  auto opened = open_path(path, GENERIC_WRITE, OPEN_ALWAYS, &existed);
-  if (!opened) return opened;
-  // OPEN_ALWAYS leaves an existing file's bytes in place.
-  if (existed) {
-    auto truncated = truncate_to_empty(native(*opened));
-    if (!truncated) {
-      CloseHandle(native(*opened));
-      return fail(truncated.error());
-    }
-  }
-  return opened;
+// DeleteFileW removes a link itself; CREATE_NEW then never opens what
+// another name shares.
+IoResult<FileHandle> Win32FileSystem::create_new(const std::string& path) {
+  if (auto removed = remove_file(path); !removed && !is_not_found(static_cast<DWORD>(removed.error().os_code)))
+    return fail(removed.error());
+  return open_path(path, GENERIC_WRITE, CREATE_NEW);
+}
+
+// The file attributes (read-only, hidden, ...). The owner stays the user
+// the program runs as: only a process with the restore privilege may give
+// a file to another one, and the folder's inherited permissions apply to
+// the new file as they did to the old.
+IoStatus Win32FileSystem::copy_owner_and_mode(FileHandle model, FileHandle file) {
+  FILE_BASIC_INFO info{};
+  if (!GetFileInformationByHandleEx(native(model), FileBasicInfo, &info, sizeof info)) return fail(last_error());
+  FILE_BASIC_INFO changed{};  // times of 0 are left as they are
+  changed.FileAttributes = info.FileAttributes & kept_attributes;
+  if (changed.FileAttributes == 0) changed.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  if (!SetFileInformationByHandle(native(file), FileBasicInfo, &changed, sizeof changed)) return fail(last_error());
+  return Ok{};
 }
 
 IoResult<std::uint64_t> Win32FileSystem::file_length(FileHandle file) {
@@ -145,8 +181,22 @@ IoStatus Win32FileSystem::flush(FileHandle file) {
   return Ok{};
 }
 
-IoStatus Win32FileSystem::flush_folder_of(const std::string&) {
-  // NTFS journals a rename itself; a folder has no buffers to flush.
+// The renames are made with MOVEFILE_WRITE_THROUGH, which returns only once
+// the rename is on disk. A folder opened for writing can be flushed as well
+// on NTFS; where the file system refuses (FAT, network shares, wine), the
+// write-through rename is what there is.
+IoStatus Win32FileSystem::flush_folder_of(const std::string& path) {
+  auto wide = system_path(path);
+  if (!wide) return fail(os_error(wide.error()));
+  std::wstring folder = *wide;
+  const std::size_t cut = folder.find_last_of(L"\\/");
+  folder.resize(cut == std::wstring::npos ? 0 : cut + 1);
+  if (folder.empty()) folder = L".";
+  HANDLE handle = CreateFileW(folder.c_str(), GENERIC_READ | GENERIC_WRITE, share_all, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return Ok{};
+  FlushFileBuffers(handle);
+  CloseHandle(handle);
   return Ok{};
 }
 
@@ -154,6 +204,22 @@ void Win32FileSystem::close(FileHandle file) { CloseHandle(native(file)); }
 
 IoStatus Win32FileSystem::rename_replace(const std::string& from, const std::string& to) {
   return win32::rename_replace(from, to);
+}
+
+// A read-only file (the game's attributes were given to it) is made
+// writable first: DeleteFileW refuses it otherwise.
+IoStatus Win32FileSystem::remove_file(const std::string& path) {
+  auto wide = system_path(path);
+  if (!wide) return fail(os_error(wide.error()));
+  if (DeleteFileW(wide->c_str())) return Ok{};
+  const DWORD error = GetLastError();
+  const DWORD attributes = GetFileAttributesW(wide->c_str());
+  if (error != ERROR_ACCESS_DENIED || attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & FILE_ATTRIBUTE_READONLY) == 0 || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return fail(os_error(error));
+  if (!SetFileAttributesW(wide->c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) || !DeleteFileW(wide->c_str()))
+    return fail(last_error());
+  return Ok{};
 }
 
 }  // namespace win32

@@ -10,9 +10,11 @@ namespace vsi::win32 {
 class Win32FileSystem final : public FileSystem {
  public:
   bool exists(const std::string& path) override;
-  IoStatus copy_file(const std::string& from, const std::string& to) override;
+  IoResult<std::string> resolve_links(const std::string& path) override;
+  IoResult<bool> plain_file_at(const std::string& path) override;
   IoResult<FileHandle> open_read(const std::string& path) override;
-  IoResult<FileHandle> create_truncate(const std::string& path) override;
+  IoResult<FileHandle> create_new(const std::string& path) override;
+  IoStatus copy_owner_and_mode(FileHandle model, FileHandle file) override;
   IoResult<std::uint64_t> file_length(FileHandle file) override;
   IoResult<std::uint64_t> seek(FileHandle file, std::int64_t distance, SeekFrom from) override;
   IoResult<std::size_t> read(FileHandle file, void* buffer, std::size_t size) override;
@@ -23,6 +25,7 @@ class Win32FileSystem final : public FileSystem {
   IoStatus flush_folder_of(const std::string& path) override;
   void close(FileHandle file) override;
   IoStatus rename_replace(const std::string& from, const std::string& to) override;
+  IoStatus remove_file(const std::string& path) override;
 };
 
 }  // namespace vsi::win32

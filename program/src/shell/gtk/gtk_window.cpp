@@ -141,6 +141,18 @@ void set_window_icon(GtkWindow* window, const WindowIcon& icon) {
   g_bytes_unref(bytes);
 }
 
+// The page learns of a change of size from the resize event and then asks
+// whether the window is maximised; the window manager may report the new
+// state only after the new size, so a change of state is a resize event too.
+gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+  auto* app = static_cast<ShellApp*>(data);
+  if ((event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) != 0 && app->view != nullptr) {
+    webkit_web_view_evaluate_javascript(app->view, "window.dispatchEvent(new Event('resize'))", -1, nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+  }
+  return FALSE;
+}
+
 void make_transparent(GtkWidget* window, WebKitWebView* view) {
   if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window))) {
     gtk_widget_set_visual(window, visual);
@@ -186,6 +198,7 @@ Status<std::string> create_main_window(ShellApp& app) {
   g_signal_connect(view, "motion-notify-event", G_CALLBACK(on_motion), &app);
   g_signal_connect(app.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), &app);
+  g_signal_connect(window, "window-state-event", G_CALLBACK(on_window_state), &app);
 
   if (settings.maximized) gtk_window_maximize(app.window);
   if (settings.fullscreen) gtk_window_fullscreen(app.window);

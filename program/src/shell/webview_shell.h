@@ -42,15 +42,9 @@ struct ShellBuilder {
   CommandHandler handler;  // the default handler rejects every call
 };
 
-// The address of the application origin; pages are served under it.
-// WebView2 lets a host answer requests of http and https addresses only, so
-// on Windows the origin is an https address under the reserved name
-// "localhost", which never leads onto the network.
-#ifdef _WIN32
-inline constexpr const char* shell_origin = "https://vsi.localhost";
-#else
-inline constexpr const char* shell_origin = "vsi://localhost";
-#endif
+// The address of the application origin; pages are served under it. Each
+// backend defines it: its engine decides which schemes a host may answer.
+extern const char* const shell_origin;
 
 ShellBuilder shell_builder();
 ShellBuilder& register_handler(ShellBuilder& builder, CommandHandler handler);

@@ -12,6 +12,10 @@
 #include "shell/shell_build_check.h"
 
 namespace vsi {
+
+// A scheme of the program's own, which WebKitGTK lets it serve.
+const char* const shell_origin = "vsi://localhost";
+
 namespace {
 
 bool on_main_thread() { return static_cast<pid_t>(::syscall(SYS_gettid)) == ::getpid(); }

@@ -18,6 +18,12 @@
 #include "shell/win32/win32_shell_app.h"
 
 namespace vsi {
+
+// WebView2 lets a host answer requests of http and https addresses only, so
+// the origin is an https address under the reserved name "localhost", which
+// never leads onto the network.
+const char* const shell_origin = "https://vsi.localhost";
+
 namespace {
 
 // Static initialisation of the program runs on the process's main thread,

@@ -191,9 +191,17 @@ def check_start(checks, record, road, data_folder, prefix):
     filters = calls(record, "ICoreWebView2::AddWebResourceRequestedFilter")
     checks.expect(any(f["uri"] == ORIGIN + "/*" and not f["navigated"] for f in filters),
                   f"the origin's filter added before the first navigation: {filters}")
-    for name in ("AreDevToolsEnabled", "IsStatusBarEnabled", "IsZoomControlEnabled", "AreHostObjectsAllowed"):
+    for name in ("AreDevToolsEnabled", "IsStatusBarEnabled", "IsZoomControlEnabled", "AreHostObjectsAllowed",
+                 "AreDefaultContextMenusEnabled"):
         puts = calls(record, "ICoreWebView2Settings::put_" + name)
         checks.expect(puts and puts[-1]["value"] is False, f"{name} switched off: {puts}")
+    # Settings of later runtimes, off where the runtime has them.
+    for name in ("AreBrowserAcceleratorKeysEnabled", "IsPinchZoomEnabled", "IsSwipeNavigationEnabled"):
+        puts = calls(record, "ICoreWebView2Settings::put_" + name)
+        if road == "loader":
+            checks.expect(puts and puts[-1]["value"] is False, f"{name} switched off: {puts}")
+        else:
+            checks.equal(puts, [], f"{name}: not asked of a runtime without it")
     colour = calls(record, "ICoreWebView2Controller2::put_DefaultBackgroundColor")
     if road == "loader":
         checks.expect(colour and colour[-1]["argb"][0] == 0, f"a transparent background: {colour}")

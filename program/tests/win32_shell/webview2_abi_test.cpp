@@ -165,6 +165,16 @@ const MethodSlot method_slots[] = {
   {"ICoreWebView2", "RemoveWebResourceRequestedFilter", 58, slot_of(&ICoreWebView2::RemoveWebResourceRequestedFilter)},
   {"ICoreWebView2", "add_WindowCloseRequested", 59, slot_of(&ICoreWebView2::add_WindowCloseRequested)},
   {"ICoreWebView2", "remove_WindowCloseRequested", 60, slot_of(&ICoreWebView2::remove_WindowCloseRequested)},
+  {"ICoreWebView2Settings4", "get_IsPasswordAutosaveEnabled", 25, slot_of(&ICoreWebView2Settings4::get_IsPasswordAutosaveEnabled)},
+  {"ICoreWebView2Settings4", "put_IsPasswordAutosaveEnabled", 26, slot_of(&ICoreWebView2Settings4::put_IsPasswordAutosaveEnabled)},
+  {"ICoreWebView2Settings4", "get_IsGeneralAutofillEnabled", 27, slot_of(&ICoreWebView2Settings4::get_IsGeneralAutofillEnabled)},
+  {"ICoreWebView2Settings4", "put_IsGeneralAutofillEnabled", 28, slot_of(&ICoreWebView2Settings4::put_IsGeneralAutofillEnabled)},
+  {"ICoreWebView2Settings5", "get_IsPinchZoomEnabled", 29, slot_of(&ICoreWebView2Settings5::get_IsPinchZoomEnabled)},
+  {"ICoreWebView2Settings5", "put_IsPinchZoomEnabled", 30, slot_of(&ICoreWebView2Settings5::put_IsPinchZoomEnabled)},
+  {"ICoreWebView2Settings6", "get_IsSwipeNavigationEnabled", 31, slot_of(&ICoreWebView2Settings6::get_IsSwipeNavigationEnabled)},
+  {"ICoreWebView2Settings6", "put_IsSwipeNavigationEnabled", 32, slot_of(&ICoreWebView2Settings6::put_IsSwipeNavigationEnabled)},
+  {"ICoreWebView2ProcessFailedEventArgs", "get_ProcessFailedKind", 3, slot_of(&ICoreWebView2ProcessFailedEventArgs::get_ProcessFailedKind)},
+  {"ICoreWebView2ProcessFailedEventHandler", "Invoke", 3, slot_of(&ICoreWebView2ProcessFailedEventHandler::Invoke)},
   {"ICoreWebView2NavigationStartingEventArgs", "get_Uri", 3, slot_of(&ICoreWebView2NavigationStartingEventArgs::get_Uri)},
   {"ICoreWebView2NavigationStartingEventArgs", "get_IsUserInitiated", 4, slot_of(&ICoreWebView2NavigationStartingEventArgs::get_IsUserInitiated)},
   {"ICoreWebView2NavigationStartingEventArgs", "get_IsRedirected", 5, slot_of(&ICoreWebView2NavigationStartingEventArgs::get_IsRedirected)},
@@ -228,6 +238,11 @@ const InterfaceFacts interfaces[] = {
   {"ICoreWebView2Settings2", "EE9A0F68-F46C-4E32-AC23-EF8CAC224D2A", IID_ICoreWebView2Settings2, __uuidof(ICoreWebView2Settings2), 23, slot_count<ICoreWebView2Settings2>()},
   {"ICoreWebView2Settings3", "FDB5AB74-AF33-4854-84F0-0A631DEB5EBA", IID_ICoreWebView2Settings3, __uuidof(ICoreWebView2Settings3), 25, slot_count<ICoreWebView2Settings3>()},
   {"ICoreWebView2", "76ECEACB-0462-4D94-AC83-423A6793775E", IID_ICoreWebView2, __uuidof(ICoreWebView2), 61, slot_count<ICoreWebView2>()},
+  {"ICoreWebView2Settings4", "CB56846C-4168-4D53-B04F-03B6D6796FF2", IID_ICoreWebView2Settings4, __uuidof(ICoreWebView2Settings4), 29, slot_count<ICoreWebView2Settings4>()},
+  {"ICoreWebView2Settings5", "183E7052-1D03-43A0-AB99-98E043B66B39", IID_ICoreWebView2Settings5, __uuidof(ICoreWebView2Settings5), 31, slot_count<ICoreWebView2Settings5>()},
+  {"ICoreWebView2Settings6", "11CB3ACD-9BC8-43B8-83BF-F40753714F87", IID_ICoreWebView2Settings6, __uuidof(ICoreWebView2Settings6), 33, slot_count<ICoreWebView2Settings6>()},
+  {"ICoreWebView2ProcessFailedEventArgs", "8155A9A4-1474-4A86-8CAE-151B0FA6B8CA", IID_ICoreWebView2ProcessFailedEventArgs, __uuidof(ICoreWebView2ProcessFailedEventArgs), 4, slot_count<ICoreWebView2ProcessFailedEventArgs>()},
+  {"ICoreWebView2ProcessFailedEventHandler", "79E0AEA4-990B-42D9-AA1D-0FCC2E5BC7F1", IID_ICoreWebView2ProcessFailedEventHandler, __uuidof(ICoreWebView2ProcessFailedEventHandler), 4, slot_count<ICoreWebView2ProcessFailedEventHandler>()},
   {"ICoreWebView2NavigationStartingEventArgs", "5B495469-E119-438A-9B18-7604F25F2E49", IID_ICoreWebView2NavigationStartingEventArgs, __uuidof(ICoreWebView2NavigationStartingEventArgs), 10, slot_count<ICoreWebView2NavigationStartingEventArgs>()},
   {"ICoreWebView2NavigationStartingEventHandler", "9ADBE429-F36D-432B-9DDC-F8881FBD76E3", IID_ICoreWebView2NavigationStartingEventHandler, __uuidof(ICoreWebView2NavigationStartingEventHandler), 4, slot_count<ICoreWebView2NavigationStartingEventHandler>()},
   {"ICoreWebView2NewWindowRequestedEventArgs", "34ACB11C-FC37-4418-9132-F9C21D1EAFB9", IID_ICoreWebView2NewWindowRequestedEventArgs, __uuidof(ICoreWebView2NewWindowRequestedEventArgs), 11, slot_count<ICoreWebView2NewWindowRequestedEventArgs>()},
@@ -276,6 +291,10 @@ TEST(WebView2Abi, ValuesPassedByValueHaveTheSdkLayout) {
   EXPECT_EQ(COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT, 1);
   EXPECT_EQ(COREWEBVIEW2_WEB_RESOURCE_CONTEXT_OTHER, 16);
   EXPECT_EQ(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC, 0);
+  EXPECT_EQ(sizeof(COREWEBVIEW2_PROCESS_FAILED_KIND), 4u);
+  EXPECT_EQ(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED, 0);
+  EXPECT_EQ(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED, 1);
+  EXPECT_EQ(COREWEBVIEW2_PROCESS_FAILED_KIND_UNKNOWN_PROCESS_EXITED, 9);
   // An interface is its vtable pointer and nothing else.
   EXPECT_EQ(sizeof(ICoreWebView2), sizeof(void*));
   EXPECT_EQ(sizeof(ICoreWebView2Controller2), sizeof(void*));

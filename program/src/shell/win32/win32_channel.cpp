@@ -121,11 +121,7 @@ Status<std::string> install_call_channel(ShellApp& app) {
 
   // The script is in place for the first navigation only once the engine
   // has confirmed it.
-  struct Added {
-    bool done = false;
-    HRESULT result = E_FAIL;
-  };
-  auto added = std::make_shared<Added>();
+  auto added = std::make_shared<EngineAnswer>();
   auto completed = win32::make_handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
       [added](HRESULT result, LPCWSTR) {
         added->done = true;
@@ -133,17 +129,8 @@ Status<std::string> install_call_channel(ShellApp& app) {
         return S_OK;
       });
   const std::wstring script = document_script(app);
-  result = app.webview->AddScriptToExecuteOnDocumentCreated(script.c_str(), completed.get());
-  if (FAILED(result) && !added->done) {
-    return fail("the shell's script could not be added to the web view: " + win32::hresult_text(result));
-  }
-  if (!wait_for_engine(added->done)) {
-    return fail(std::string("the shell's script could not be added to the web view: the window's messages ended first"));
-  }
-  if (FAILED(added->result)) {
-    return fail("the shell's script could not be added to the web view: " + win32::hresult_text(added->result));
-  }
-  return Ok{};
+  return await_engine("the shell's script could not be added to the web view",
+                      app.webview->AddScriptToExecuteOnDocumentCreated(script.c_str(), completed.get()), *added);
 }
 
 }  // namespace vsi

@@ -6,6 +6,7 @@
 #include <objbase.h>
 #include <shellscalingapi.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,13 @@ void become_dpi_aware() {
   if (!SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
     SetProcessDpiAwareness(PROCESS_PER_MONITOR_DPI_AWARE);
   }
+}
+
+// The taskbar groups the window under the application's identifier, not
+// under one that the engine's processes would give it. Set before any
+// window exists; a system that refuses it keeps its own grouping.
+void take_application_identity(const std::string& identifier) {
+  if (auto wide = win32::utf8_to_utf16(identifier)) SetCurrentProcessExplicitAppUserModelID(wide->c_str());
 }
 
 // Creates the folder and every missing parent; an existing file where a
@@ -85,27 +93,21 @@ Status<std::string> build(ShellApp& app) {
   if (FAILED(com)) return fail("COM could not be started on the main thread: " + win32::hresult_text(com));
   app.com_started = true;
   become_dpi_aware();
+  // An installation keeps the event loop for as long as it takes: the
+  // system must not put a ghost window with "Not Responding" over it.
+  DisableProcessWindowsGhosting();
+  take_application_identity(app.input.settings.identifier);
 
   auto folder = engine_data_folder(app.input.settings.identifier);
   if (!folder) return fail(std::move(folder).error());
   app.data_folder = std::move(folder).value();
   auto engine = win32::find_webview2_engine();
   if (!engine) return fail(std::move(engine).error());
+  app.engine = std::move(engine).value();
 
   if (auto window = create_main_window(app); !window) return window;
-  if (auto view = create_web_view(app, *engine); !view) return view;
-
-  const WindowSettings& settings = app.input.settings.windows.front();
-  if (settings.visible) {
-    ShowWindow(app.window, settings.maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
-    UpdateWindow(app.window);
-    if (settings.focus) SetForegroundWindow(app.window);
-  }
-  const std::wstring address = origin_address(settings.url);
-  const HRESULT navigated = app.webview->Navigate(address.c_str());
-  if (FAILED(navigated)) return fail("the web view could not load the page: " + win32::hresult_text(navigated));
-  if (settings.focus) app.controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
-  return Ok{};
+  if (auto view = create_web_view(app); !view) return view;
+  return open_page(app);
 }
 
 }  // namespace
@@ -140,9 +142,10 @@ void run_shell(std::unique_ptr<ShellApp, ShellAppDeleter> app) {
   }
   // The window is gone and its web view closed; letting go of the engine
   // ends its processes before the process ends.
+  const int exit_code = app->exit_code;
   app.reset();
   std::fflush(nullptr);
-  std::exit(0);
+  std::exit(exit_code);
 }
 
 }  // namespace vsi

@@ -17,57 +17,52 @@ using win32::ComPtr;
 using win32::hresult_text;
 using win32::make_handler;
 
-// What a completion handler delivers; shared with the handler, which may
-// run after start-up has given up waiting.
+// What a completion handler delivers.
 template <typename Interface>
-struct Completion {
-  bool done = false;
-  HRESULT result = E_FAIL;
+struct Completion : EngineAnswer {
   ComPtr<Interface> value;
 };
 
 std::string failure(const std::string& what, HRESULT result) { return what + ": " + hresult_text(result); }
 
-Result<ComPtr<ICoreWebView2Environment>, std::string> create_environment(ShellApp& app,
-                                                                       const win32::WebView2Engine& engine) {
-  auto completion = std::make_shared<Completion<ICoreWebView2Environment>>();
-  auto handler = make_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
-      [completion](HRESULT result, ICoreWebView2Environment* environment) {
-        completion->done = true;
-        completion->result = result;
-        completion->value = ComPtr<ICoreWebView2Environment>::share(environment);
-        return S_OK;
-      });
-  const std::string what = "the WebView2 environment could not be created by " + engine.found_as;
-  const HRESULT started = engine.create_environment(app.data_folder.c_str(), handler.get());
-  // A call that fails at once may or may not have told the handler.
-  if (FAILED(started) && !completion->done) return fail(failure(what, started));
-  if (!wait_for_engine(completion->done)) return fail(what + ": the window's messages ended first");
-  if (FAILED(completion->result)) return fail(failure(what, completion->result));
+// Starts one creating call of the engine with a handler that keeps what it
+// delivers, and waits for it within the time limit.
+template <typename Handler, typename Interface, typename Start>
+Result<ComPtr<Interface>, std::string> create(const std::string& what, Start start) {
+  auto completion = std::make_shared<Completion<Interface>>();
+  auto handler = make_handler<Handler>([completion](HRESULT result, Interface* made) {
+    completion->done = true;
+    completion->result = result;
+    completion->value = ComPtr<Interface>::share(made);
+    return S_OK;
+  });
+  if (auto answered = await_engine(what, start(handler.get()), *completion); !answered) {
+    return fail(std::move(answered).error());
+  }
   if (!completion->value) return fail(failure(what, E_POINTER));
   return std::move(completion->value);
+}
+
+Result<ComPtr<ICoreWebView2Environment>, std::string> create_environment(ShellApp& app) {
+  return create<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, ICoreWebView2Environment>(
+      "the WebView2 environment could not be created by " + app.engine.found_as,
+      [&app](ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+        return app.engine.create_environment(app.data_folder.c_str(), handler);
+      });
 }
 
 Result<ComPtr<ICoreWebView2Controller>, std::string> create_controller(ShellApp& app) {
-  auto completion = std::make_shared<Completion<ICoreWebView2Controller>>();
-  auto handler = make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
-      [completion](HRESULT result, ICoreWebView2Controller* controller) {
-        completion->done = true;
-        completion->result = result;
-        completion->value = ComPtr<ICoreWebView2Controller>::share(controller);
-        return S_OK;
+  return create<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, ICoreWebView2Controller>(
+      "the WebView2 controller of the window could not be created",
+      [&app](ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
+        return app.environment->CreateCoreWebView2Controller(app.window, handler);
       });
-  const std::string what = "the WebView2 controller of the window could not be created";
-  const HRESULT started = app.environment->CreateCoreWebView2Controller(app.window, handler.get());
-  if (FAILED(started) && !completion->done) return fail(failure(what, started));
-  if (!wait_for_engine(completion->done)) return fail(what + ": the window's messages ended first");
-  if (FAILED(completion->result)) return fail(failure(what, completion->result));
-  if (!completion->value) return fail(failure(what, E_POINTER));
-  return std::move(completion->value);
 }
 
-// Developer tools, the status bar, zooming, host objects and the browser's
-// own keys (find, print, reload) are the browser's, not the installer's.
+// Developer tools, the status bar, zooming, host objects, the browser's
+// context menu (back, reload, save as, print) and its own keys (find,
+// print, reload), pinch zoom and swipe navigation are the browser's, not
+// the installer's.
 Status<std::string> switch_browser_features_off(ShellApp& app) {
   ComPtr<ICoreWebView2Settings> settings;
   HRESULT result = app.webview->get_Settings(settings.put());
@@ -76,6 +71,7 @@ Status<std::string> switch_browser_features_off(ShellApp& app) {
       {"script", settings->put_IsScriptEnabled(TRUE)},
       {"web messages", settings->put_IsWebMessageEnabled(TRUE)},
       {"developer tools", settings->put_AreDevToolsEnabled(FALSE)},
+      {"context menu", settings->put_AreDefaultContextMenusEnabled(FALSE)},
       {"status bar", settings->put_IsStatusBarEnabled(FALSE)},
       {"zoom control", settings->put_IsZoomControlEnabled(FALSE)},
       {"host objects", settings->put_AreHostObjectsAllowed(FALSE)},
@@ -83,8 +79,10 @@ Status<std::string> switch_browser_features_off(ShellApp& app) {
   for (const auto& [name, step] : steps) {
     if (FAILED(step)) return fail(failure(std::string("the web view's ") + name + " setting could not be made", step));
   }
-  // A runtime without this setting keeps the browser's keys.
+  // A runtime without one of these settings keeps that feature.
   if (auto later = settings.query<ICoreWebView2Settings3>()) later->put_AreBrowserAcceleratorKeysEnabled(FALSE);
+  if (auto later = settings.query<ICoreWebView2Settings5>()) later->put_IsPinchZoomEnabled(FALSE);
+  if (auto later = settings.query<ICoreWebView2Settings6>()) later->put_IsSwipeNavigationEnabled(FALSE);
   return Ok{};
 }
 
@@ -127,22 +125,8 @@ void clear_background(ShellApp& app) {
 
 }  // namespace
 
-bool wait_for_engine(const bool& done) {
-  MSG message;
-  while (!done) {
-    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-    if (got <= 0) {
-      if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));  // for the loop that ends the program
-      return false;
-    }
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  return true;
-}
-
-Status<std::string> create_web_view(ShellApp& app, const win32::WebView2Engine& engine) {
-  auto environment = create_environment(app, engine);
+Status<std::string> create_web_view(ShellApp& app) {
+  auto environment = create_environment(app);
   if (!environment) return fail(std::move(environment).error());
   app.environment = std::move(environment).value();
   auto controller = create_controller(app);
@@ -154,9 +138,26 @@ Status<std::string> create_web_view(ShellApp& app, const win32::WebView2Engine& 
   clear_background(app);
   if (auto features = switch_browser_features_off(app); !features) return features;
   if (auto navigation = keep_to_origin(app); !navigation) return navigation;
+  if (auto processes = watch_engine_processes(app); !processes) return processes;
   if (auto pages = serve_pages(app); !pages) return pages;
   if (auto channel = install_call_channel(app); !channel) return channel;
   app.controller->put_Bounds(page_bounds(app));
+  return Ok{};
+}
+
+Status<std::string> open_page(ShellApp& app) {
+  const WindowSettings& settings = app.input.settings.windows.front();
+  if (settings.visible) {
+    // A web view made again shows the window as it was, maximised or not.
+    ShowWindow(app.window, app.started ? SW_SHOW : settings.maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    UpdateWindow(app.window);
+    if (settings.focus) SetForegroundWindow(app.window);
+  }
+  const std::wstring address = origin_address(settings.url);
+  const HRESULT navigated = app.webview->Navigate(address.c_str());
+  if (FAILED(navigated)) return fail(failure("the web view could not load the page", navigated));
+  if (settings.focus) app.controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  app.started = true;
   return Ok{};
 }
 

@@ -93,6 +93,20 @@ void make_transparent(HWND window) {
   if (blur.hRgnBlur != nullptr) DeleteObject(blur.hRgnBlur);
 }
 
+// On Windows 11 the system rounds the corners of a window and draws a thin
+// border around it, over the page's own curved frame. The attributes that
+// turn both off exist from Windows 11 on (build 22000) and are missing from
+// this build's headers; an older system refuses them, which changes nothing.
+constexpr DWORD attribute_corner_preference = 33;  // DWMWA_WINDOW_CORNER_PREFERENCE
+constexpr DWORD corners_not_rounded = 1;           // DWMWCP_DONOTROUND
+constexpr DWORD attribute_border_color = 34;       // DWMWA_BORDER_COLOR
+constexpr COLORREF no_border_color = 0xFFFFFFFE;   // DWMWA_COLOR_NONE
+
+void leave_frame_to_page(HWND window) {
+  DwmSetWindowAttribute(window, attribute_corner_preference, &corners_not_rounded, sizeof corners_not_rounded);
+  DwmSetWindowAttribute(window, attribute_border_color, &no_border_color, sizeof no_border_color);
+}
+
 LRESULT hit_test(const ShellApp& app, LPARAM position) {
   if (!resizable(app) || IsZoomed(app.window)) return HTCLIENT;
   POINT point{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
@@ -286,6 +300,7 @@ Status<std::string> create_main_window(ShellApp& app) {
   SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   set_icons(app);
   if (settings.transparent) make_transparent(window);
+  if (frameless(app)) leave_frame_to_page(window);
   return Ok{};
 }
 

@@ -19,14 +19,19 @@ namespace vsi::standin {
 
 // From the test, through the environment (the program itself reads none of
 // these): VSI_STANDIN_FOLDER, where the record goes; VSI_STANDIN_PLAY, what
-// to play once the page is asked for ("page", "script" or "window");
-// VSI_STANDIN_VERSION, the runtime version the loader reports;
-// VSI_STANDIN_FIRST_RELEASE_ONLY=1, to answer no later interface.
+// to play once the page is asked for ("page", "script", "window",
+// "processes": the renderer and then the browser process end under the
+// page, or "engine-lost": the browser process ends and no environment can
+// be made again); VSI_STANDIN_VERSION, the runtime version the loader
+// reports; VSI_STANDIN_FIRST_RELEASE_ONLY=1, to answer no later interface;
+// VSI_STANDIN_HANG, the step whose answer never comes ("environment",
+// "controller" or "script").
 struct Options {
   std::wstring folder;
   std::string play;
   std::wstring version;
   bool first_release_only = false;
+  std::string hang;
 };
 const Options& options();
 
@@ -66,6 +71,9 @@ struct ViewEvents {
     bool new_window_set = false;
   };
   std::function<std::optional<NewWindow>(const std::wstring& uri)> new_window;
+  // One of the engine's processes ended; false when no handler is
+  // registered. The browser process's end closes the web view.
+  std::function<bool(COREWEBVIEW2_PROCESS_FAILED_KIND)> process_failed;
 };
 ViewEvents& view_events();
 
@@ -77,6 +85,10 @@ void page_message(const std::string& json);
 // The window the program gave the controller.
 HWND program_window();
 void set_program_window(HWND window);
+
+// Set by the page play: what follows once the program has had the page
+// loaded again (ICoreWebView2::Reload).
+std::function<void()>& after_reload();
 
 // The scripts the program added, in order.
 std::vector<std::string>& injected_scripts();

@@ -1,9 +1,13 @@
 // The environment, the controller and its settings.
 #include <objbase.h>
+#include <dwmapi.h>
+#include <shobjidl.h>
 #include <windowsx.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <set>
+#include <utility>
 
 #include "standin_objects.h"
 
@@ -25,6 +29,23 @@ const char* awareness_name(DPI_AWARENESS awareness) {
 }
 
 nlohmann::json rect_json(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+// What the system answers about the process and the window the program
+// gave the engine: its taskbar identity and the Windows 11 frame
+// attributes (corner preference 33, border colour 34), where it answers.
+nlohmann::json identity_of(HWND window) {
+  nlohmann::json seen;
+  PWSTR identity = nullptr;
+  const HRESULT got = GetCurrentProcessExplicitAppUserModelID(&identity);
+  seen["app_user_model_id"] = SUCCEEDED(got) && identity != nullptr ? nlohmann::json(utf8(identity)) : nlohmann::json();
+  if (identity != nullptr) CoTaskMemFree(identity);
+  for (const auto& [name, attribute] : {std::pair{"corner_preference", 33u}, std::pair{"border_color", 34u}}) {
+    DWORD value = 0;
+    const HRESULT answer = DwmGetWindowAttribute(window, attribute, &value, sizeof value);
+    seen[name] = {{"hresult", static_cast<std::uint32_t>(answer)}, {"value", value}};
+  }
+  return seen;
+}
 
 // The engine draws the page into a child window of its own that covers the
 // controller's bounds; the stand-in's shows a plain grey page, so that a
@@ -92,7 +113,7 @@ HWND make_page_window(HWND parent) {
     return S_OK;                                                             \
   }
 
-struct Settings : StubsOf<ICoreWebView2Settings3>::type {
+struct Settings : StubsOf<ICoreWebView2Settings6>::type {
   VSI_BOOL_SETTING(IsScriptEnabled)
   VSI_BOOL_SETTING(IsWebMessageEnabled)
   VSI_BOOL_SETTING(AreDefaultScriptDialogsEnabled)
@@ -103,6 +124,10 @@ struct Settings : StubsOf<ICoreWebView2Settings3>::type {
   VSI_BOOL_SETTING(IsZoomControlEnabled)
   VSI_BOOL_SETTING(IsBuiltInErrorPageEnabled)
   VSI_BOOL_SETTING(AreBrowserAcceleratorKeysEnabled)
+  VSI_BOOL_SETTING(IsPasswordAutosaveEnabled)
+  VSI_BOOL_SETTING(IsGeneralAutofillEnabled)
+  VSI_BOOL_SETTING(IsPinchZoomEnabled)
+  VSI_BOOL_SETTING(IsSwipeNavigationEnabled)
 
  private:
   nlohmann::json values_ = nlohmann::json::object();
@@ -201,8 +226,9 @@ struct Environment : StubsOf<ICoreWebView2Environment>::type {
     GetClassNameW(window, class_name, 256);
     record_call("ICoreWebView2Environment::CreateCoreWebView2Controller",
                 {{"is_window", IsWindow(window) != FALSE}, {"visible", IsWindowVisible(window) != FALSE},
-                 {"class", utf8(class_name)}});
+                 {"class", utf8(class_name)}, {"system_says", identity_of(window)}});
     if (handler == nullptr) return E_POINTER;
+    if (options().hang == "controller") return S_OK;  // the answer never comes
     set_program_window(window);
     handler->AddRef();
     later([handler, window] {
@@ -314,12 +340,17 @@ HRESULT create_environment(const char* road, PCWSTR user_data_folder,
                {"dpi_awareness", awareness_name(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()))},
                {"handler", handler != nullptr}});
   if (handler == nullptr) return E_POINTER;
+  if (options().hang == "environment") return S_OK;  // the answer never comes
+  // After the browser process of the "engine-lost" play has ended, no
+  // environment can be made again (a runtime removed meanwhile).
+  static int created = 0;
+  const bool refused = options().play == "engine-lost" && ++created > 1;
   handler->AddRef();
-  later([handler] {
-    Environment* environment = new Environment;
-    const HRESULT answer = handler->Invoke(S_OK, environment);
-    record({{"invoked", "environment created"}, {"returned", answer}});
-    environment->Release();
+  later([handler, refused] {
+    Environment* environment = refused ? nullptr : new Environment;
+    const HRESULT answer = handler->Invoke(refused ? HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) : S_OK, environment);
+    record({{"invoked", refused ? "environment refused" : "environment created"}, {"returned", answer}});
+    if (environment != nullptr) environment->Release();
     handler->Release();
   });
   return S_OK;

@@ -321,6 +321,62 @@ void add_close(const std::wstring& page) {
   });
 }
 
+// One load of the page as the engine makes it: the document is asked for
+// and the page makes a call through the channel.
+void add_page_load(const std::wstring& page, const std::string& label) {
+  add([page, label](std::function<void()> next) {
+    const std::optional<ServedResponse> served =
+        view_events().resource ? view_events().resource(page, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT) : std::nullopt;
+    record({{"step", "document " + label}, {"raised", served.has_value()}, {"status", served ? served->status : 0}});
+    next();
+  });
+  add([page, label](std::function<void()> next) {
+    post_call("call " + label, page, command(call_key(), "check_exe_exists", utf8(options().folder)), 10000,
+              [next](const json&) { next(); });
+  });
+}
+
+// Raises ProcessFailed as the engine does when one of its processes ends.
+// The event is raised through a copy: the browser process's end closes the
+// view, which lets go of the events' functions.
+bool process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+  const auto raise = view_events().process_failed;
+  return raise && raise(kind);
+}
+
+// The renderer ends: the program must have the page loaded again.
+void add_renderer_exit(const std::wstring& page) {
+  add([](std::function<void()> next) {
+    auto settled = std::make_shared<bool>(false);
+    after_reload() = [settled, next] {
+      if (*settled) return;
+      *settled = true;
+      record({{"step", "page loaded again"}});
+      next();
+    };
+    record({{"step", "renderer exited"}, {"raised", process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED)}});
+    later(
+        [settled, next] {
+          if (*settled) return;
+          *settled = true;
+          after_reload() = nullptr;
+          record({{"step", "page not loaded again"}});
+          next();
+        },
+        10000);
+  });
+  add_page_load(page, "after the renderer's exit");
+}
+
+// The browser process ends and the view with it: what follows is the
+// program's (a new web view, whose page plays again, or the end).
+void add_browser_exit() {
+  add([](std::function<void()>) {
+    const bool raised = process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
+    record({{"step", "browser process exited"}, {"raised", raised}});
+  });
+}
+
 std::wstring& played_page() {
   static std::wstring page;
   return page;
@@ -336,9 +392,11 @@ void page_pressed(bool double_click) {
 }
 
 void start_play(const std::wstring& page) {
+  static int views = 0;  // web views that have loaded the page
+  const int view = ++views;
   const std::wstring origin = origin_of(page);
   played_page() = page;
-  record({{"play", options().play}, {"page", utf8(page)}, {"key_found", !call_key().empty()}});
+  record({{"play", options().play}, {"page", utf8(page)}, {"key_found", !call_key().empty()}, {"view", view}});
   listen();
   steps().clear();
   if (options().play == "window") return;  // the test drives the window from outside
@@ -356,6 +414,16 @@ void start_play(const std::wstring& page) {
     add_navigations(origin);
     add_open_url(page);
     add_window_facilities(page);
+  }
+  const bool processes = options().play == "processes";
+  if (processes || options().play == "engine-lost") {
+    add_page_load(page, "in view " + std::to_string(view));
+    if (view == 1) {
+      if (processes) add_renderer_exit(page);
+      add_browser_exit();
+      run_from(0);
+      return;
+    }
   }
   add_close(page);
   run_from(0);

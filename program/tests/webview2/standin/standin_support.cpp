@@ -43,6 +43,7 @@ const Options& options() {
     o.version = variable(L"VSI_STANDIN_VERSION");
     if (o.version.empty()) o.version = L"120.0.2210.91";
     o.first_release_only = variable(L"VSI_STANDIN_FIRST_RELEASE_ONLY") == L"1";
+    o.hang = utf8(variable(L"VSI_STANDIN_HANG"));
     return o;
   }();
   return read;
@@ -84,7 +85,8 @@ HRESULT not_served(const char* method) {
 
 bool refuses_interface(REFIID iid) {
   if (!options().first_release_only) return false;
-  return iid == IID_ICoreWebView2Controller2 || iid == IID_ICoreWebView2Settings2 || iid == IID_ICoreWebView2Settings3;
+  return iid == IID_ICoreWebView2Controller2 || iid == IID_ICoreWebView2Settings2 || iid == IID_ICoreWebView2Settings3 ||
+         iid == IID_ICoreWebView2Settings4 || iid == IID_ICoreWebView2Settings5 || iid == IID_ICoreWebView2Settings6;
 }
 
 std::string utf8(std::wstring_view text) {
@@ -134,6 +136,11 @@ void listen_to_page(PageListener l) { listener() = std::move(l); }
 void page_message(const std::string& json) {
   if (listener()) listener()(json);
 }
+std::function<void()>& after_reload() {
+  static std::function<void()> then;
+  return then;
+}
+
 std::vector<std::string>& injected_scripts() {
   static std::vector<std::string> scripts;
   return scripts;

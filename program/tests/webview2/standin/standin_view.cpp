@@ -1,5 +1,6 @@
 // The web view and the arguments of the events it raises. The events are
 // raised by the page play (standin_play.cpp) through view_events().
+#include <utility>
 #include <vector>
 
 #include "standin_objects.h"
@@ -143,6 +144,16 @@ struct ResourceArgs : StubsOf<ICoreWebView2WebResourceRequestedEventArgs>::type 
   ICoreWebView2WebResourceResponse* response_ = nullptr;
 };
 
+struct ProcessFailedArgs : StubsOf<ICoreWebView2ProcessFailedEventArgs>::type {
+  explicit ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND kind) : kind_(kind) {}
+  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* kind) override {
+    if (kind == nullptr) return E_POINTER;
+    *kind = kind_;
+    return S_OK;
+  }
+  COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
+};
+
 // A registered event handler of one kind.
 template <class Handler>
 struct Handlers {
@@ -181,15 +192,18 @@ struct WebView : StubsOf<ICoreWebView2>::type {
     new_window_.clear();
     messages_.clear();
     resources_.clear();
+    process_failed_.clear();
   }
 
-  // The controller's Close: the engine lets go of every handler.
+  // The controller's Close, or the end of the browser process: the engine
+  // lets go of every handler.
   void close() {
     view_events() = ViewEvents{};
     navigation_.clear();
     new_window_.clear();
     messages_.clear();
     resources_.clear();
+    process_failed_.clear();
   }
 
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
@@ -232,6 +246,18 @@ struct WebView : StubsOf<ICoreWebView2>::type {
   HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken token) override {
     return messages_.remove("ICoreWebView2::remove_WebMessageReceived", token);
   }
+  HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler,
+                                              EventRegistrationToken* token) override {
+    return process_failed_.add("ICoreWebView2::add_ProcessFailed", handler, token, next_token_);
+  }
+  HRESULT STDMETHODCALLTYPE remove_ProcessFailed(EventRegistrationToken token) override {
+    return process_failed_.remove("ICoreWebView2::remove_ProcessFailed", token);
+  }
+  HRESULT STDMETHODCALLTYPE Reload() override {
+    record_call("ICoreWebView2::Reload", {{"window_visible", IsWindowVisible(window_) != FALSE}});
+    if (after_reload()) later(std::exchange(after_reload(), nullptr));
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler,
                                                      EventRegistrationToken* token) override {
     return resources_.add("ICoreWebView2::add_WebResourceRequested", handler, token, next_token_);
@@ -256,7 +282,7 @@ struct WebView : StubsOf<ICoreWebView2>::type {
     record_call("ICoreWebView2::AddScriptToExecuteOnDocumentCreated",
                 {{"file", utf8(file)}, {"bytes", text.size()}, {"navigated", !source_.empty()}});
     if (script == nullptr) return E_INVALIDARG;
-    if (handler != nullptr) {
+    if (handler != nullptr && options().hang != "script") {
       handler->AddRef();
       later([handler, number] {
         const std::wstring id = L"script-" + std::to_wstring(number);
@@ -321,6 +347,17 @@ struct WebView : StubsOf<ICoreWebView2>::type {
       Release();
       return true;
     };
+    events.process_failed = [this](COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+      if (process_failed_.registered.empty()) return false;
+      auto* args = new ProcessFailedArgs(kind);
+      AddRef();
+      for (auto& [token, handler] : std::vector(process_failed_.registered)) handler->Invoke(this, args);
+      args->Release();
+      // The web view is closed with its browser process.
+      if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) close();
+      Release();
+      return true;
+    };
     events.new_window = [this](const std::wstring& uri) -> std::optional<ViewEvents::NewWindow> {
       if (new_window_.registered.empty()) return std::nullopt;
       auto* args = new NewWindowArgs(uri);
@@ -341,6 +378,7 @@ struct WebView : StubsOf<ICoreWebView2>::type {
   Handlers<ICoreWebView2NewWindowRequestedEventHandler> new_window_;
   Handlers<ICoreWebView2WebMessageReceivedEventHandler> messages_;
   Handlers<ICoreWebView2WebResourceRequestedEventHandler> resources_;
+  Handlers<ICoreWebView2ProcessFailedEventHandler> process_failed_;
   INT64 next_token_ = 0;
   UINT64 navigations_ = 0;
   int scripts_ = 0;

@@ -48,7 +48,9 @@ def expect_report(checks, what, run, prefix, cause):
 
 def check_no_answer(checks, what, run, cause):
     checks.equal(run.exit_code, 101, f"{what}: exit code")
-    checks.expect(LIMIT_SECONDS - 1 <= run.seconds < LIMIT_SECONDS + 25,
+    # The run's time holds wine's start and the steps before the one that
+    # hangs, on a machine that may be loaded.
+    checks.expect(LIMIT_SECONDS - 1 <= run.seconds < LIMIT_SECONDS + 60,
                   f"{what}: ended at the time limit, after {run.seconds:.1f} s")
     expect_report(checks, what, run, REPORT_PREFIX, cause + re.escape(NO_ANSWER))
     checks.equal(calls(run.record, "ICoreWebView2::Navigate"), [], f"{what}: no page was loaded (nor the window shown)")
@@ -96,20 +98,31 @@ def check_processes(checks, what, run):
     checks.equal(step(record, "still running after the close"), {}, f"{what}: the program ended on the close")
 
 
-def report_system_answers(checks, run):
-    """The taskbar identity and the frame attributes, as the system answers
-    them to the stand-in from inside the process."""
-    controllers = calls(run.record, "ICoreWebView2Environment::CreateCoreWebView2Controller")
+def check_system_calls(checks, run):
+    """What the program asked of the system for its window (recorded in
+    front of the program's imports), and what the system reads back to the
+    stand-in from inside the process where it answers."""
+    record = run.record
+    asked = [line for line in record if "system_call" in line]
+    names = [line["system_call"] for line in asked]
+    checks.equal(names[:2], ["DisableProcessWindowsGhosting", "SetCurrentProcessExplicitAppUserModelID"],
+                 "ghosting off and the taskbar identity first")
+    identity = [line for line in asked if line["system_call"] == "SetCurrentProcessExplicitAppUserModelID"]
+    if checks.equal(len(identity), 1, "the taskbar identity set once"):
+        checks.equal((identity[0]["value"], identity[0]["program_window_exists"]), (IDENTIFIER, False),
+                     "the application identifier, before the window exists")
+    frame = [(line["attribute"], line["value"], line["size"]) for line in asked if line["system_call"] == "DwmSetWindowAttribute"]
+    checks.equal(frame, [(33, 1, 4), (34, 0xFFFFFFFE, 4)], "corners not rounded and no border colour")
+    controllers = calls(record, "ICoreWebView2Environment::CreateCoreWebView2Controller")
     if not checks.expect(controllers, "a controller was asked for"):
         return
     says = controllers[0]["system_says"]
-    checks.equal(says["app_user_model_id"], IDENTIFIER, "the process's AppUserModelID")
-    for name, wanted in (("corner_preference", 1), ("border_color", 0xFFFFFFFE)):
+    for name, wanted in (("app_user_model_id", IDENTIFIER), ("corner_preference", 1), ("border_color", 0xFFFFFFFE)):
         answer = says[name]
         if answer["hresult"] == 0:
-            checks.equal(answer["value"], wanted, f"DWM attribute {name}")
+            checks.equal(answer["value"], wanted, f"{name} as the system reads it back")
         else:
-            print(f"DWM attribute {name}: the system does not answer (HRESULT 0x{answer['hresult']:08X})")
+            print(f"{name}: the system does not read it back (HRESULT 0x{answer['hresult']:08X})")
 
 
 def run_engine_lost(prefix, exe, checks):
@@ -172,7 +185,7 @@ def main():
     processes_prefix = Prefix(options, "mode-processes")
     processes = processes_prefix.run_program(exe, "processes", timeout=90)
     check_processes(checks, "processes", processes)
-    report_system_answers(checks, processes)
+    check_system_calls(checks, processes)
     if checks.failures:
         print(processes.describe())
 

@@ -93,10 +93,6 @@ Status<std::string> build(ShellApp& app) {
   if (FAILED(com)) return fail("COM could not be started on the main thread: " + win32::hresult_text(com));
   app.com_started = true;
   become_dpi_aware();
-  // An installation keeps the event loop for as long as it takes: the
-  // system must not put a ghost window with "Not Responding" over it.
-  DisableProcessWindowsGhosting();
-  take_application_identity(app.input.settings.identifier);
 
   auto folder = engine_data_folder(app.input.settings.identifier);
   if (!folder) return fail(std::move(folder).error());
@@ -105,6 +101,10 @@ Status<std::string> build(ShellApp& app) {
   if (!engine) return fail(std::move(engine).error());
   app.engine = std::move(engine).value();
 
+  // An installation keeps the event loop for as long as it takes: the
+  // system must not put a ghost window with "Not Responding" over it.
+  DisableProcessWindowsGhosting();
+  take_application_identity(app.input.settings.identifier);
   if (auto window = create_main_window(app); !window) return window;
   if (auto view = create_web_view(app); !view) return view;
   return open_page(app);

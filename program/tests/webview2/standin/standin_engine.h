@@ -41,6 +41,12 @@ void record(const nlohmann::json& line);
 // A file beside the record (a response body, the injected script).
 std::wstring save_file(const std::wstring& name, std::string_view bytes);
 
+// Puts recorders in front of the program's imports of the system calls
+// that wine does not read back (the frame attributes, the taskbar
+// identity, ghosting); done when the stand-in is loaded, before the
+// program makes its window.
+bool record_system_calls();
+
 // Runs `work` from the program's own message loop, after `delay_ms`: every
 // completion handler and event of the stand-in arrives this way, as a real
 // runtime's do, never inside the call that handed the handler over.

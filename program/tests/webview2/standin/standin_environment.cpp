@@ -37,7 +37,9 @@ nlohmann::json identity_of(HWND window) {
   nlohmann::json seen;
   PWSTR identity = nullptr;
   const HRESULT got = GetCurrentProcessExplicitAppUserModelID(&identity);
-  seen["app_user_model_id"] = SUCCEEDED(got) && identity != nullptr ? nlohmann::json(utf8(identity)) : nlohmann::json();
+  seen["app_user_model_id"] = {{"hresult", static_cast<std::uint32_t>(got)},
+                               {"value", SUCCEEDED(got) && identity != nullptr ? nlohmann::json(utf8(identity))
+                                                                              : nlohmann::json()}};
   if (identity != nullptr) CoTaskMemFree(identity);
   for (const auto& [name, attribute] : {std::pair{"corner_preference", 33u}, std::pair{"border_color", 34u}}) {
     DWORD value = 0;

@@ -33,6 +33,9 @@ void CALLBACK run_queued(HWND, UINT, UINT_PTR id, DWORD) {
   work();
 }
 
+// The stand-in is loaded before the program makes its window.
+[[maybe_unused]] const bool system_calls_recorded = record_system_calls();
+
 }  // namespace
 
 const Options& options() {

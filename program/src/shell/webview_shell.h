@@ -74,7 +74,9 @@ Result<std::unique_ptr<ShellApp, ShellAppDeleter>, std::string> build_shell(Shel
 // Runs the event loop on the main thread: page requests, the page's calls
 // (one at a time; the handler gets every call that is not one of the
 // shell's own facilities) and the window. Ends the process with exit code 0
-// when the window has closed, its engine processes stopped. Never returns.
+// when the window has closed, its engine processes stopped, or with 101 when
+// the engine ended under the window and no web view could be made again (a
+// message box has said so). Never returns.
 [[noreturn]] void run_shell(std::unique_ptr<ShellApp, ShellAppDeleter> app);
 
 }  // namespace vsi

@@ -93,6 +93,9 @@ def check_processes(checks, what, run):
         checks.equal((navigations[0]["uri"], navigations[0]["window_visible"]), (ORIGIN + "/index.html", True),
                      f"{what}: the page, in a window shown again")
     checks.equal(step(record, "document in view 2").get("status"), 200, f"{what}: the new web view's document")
+    before, after = step(record, "document in view 1").get("state"), step(record, "document in view 2").get("state")
+    checks.expect(before and after and after["visible"] and after["window"] == before["window"],
+                  f"{what}: the window shown again where it was: {before} then {after}")
     checks.equal(step(record, "call in view 2").get("answer"), {"ok": True, "value": True},
                  f"{what}: a call in the new web view")
     checks.equal(step(record, "still running after the close"), {}, f"{what}: the program ended on the close")

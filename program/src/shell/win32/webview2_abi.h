@@ -21,10 +21,8 @@
 // (1.0.3912.50), A an AutoHotkey binding that calls by absolute slot number
 // (1.0.2903.40), V a .NET interop binding, G Microsoft's generated SDK
 // header (1.0.2849.39). Every identifier is confirmed by at least two of D,
-// A, V and G, or by D and further public declarations where the others lack
-// the interface (the ProcessFailed handler). Microsoft's reference pages
-// list the members alphabetically, so they confirm member sets and
-// parameter types, not order.
+// A, V and G. Microsoft's reference pages list the members alphabetically,
+// so they confirm member sets and parameter types, not order.
 // webview2_abi_test checks every slot number declared here.
 #pragma once
 
@@ -436,7 +434,7 @@ struct ICoreWebView2ProcessFailedEventArgs : IUnknown {
 };
 VSI_WEBVIEW2_IID(ICoreWebView2ProcessFailedEventArgs, 0x8155a9a4, 0x1474, 0x4a86, 0x8c, 0xae, 0x15, 0x1b, 0x0f, 0xa6, 0xb8, 0xca)
 
-// slots: J D
+// slots: J D G
 struct ICoreWebView2ProcessFailedEventHandler : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2ProcessFailedEventArgs* args) = 0;  // 3
 };

@@ -327,7 +327,8 @@ void add_page_load(const std::wstring& page, const std::string& label) {
   add([page, label](std::function<void()> next) {
     const std::optional<ServedResponse> served =
         view_events().resource ? view_events().resource(page, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT) : std::nullopt;
-    record({{"step", "document " + label}, {"raised", served.has_value()}, {"status", served ? served->status : 0}});
+    record({{"step", "document " + label}, {"raised", served.has_value()}, {"status", served ? served->status : 0},
+            {"state", window_state()}});
     next();
   });
   add([page, label](std::function<void()> next) {

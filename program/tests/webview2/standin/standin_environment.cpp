@@ -3,6 +3,8 @@
 #include <windowsx.h>
 
 #include <cstdlib>
+#include <cwchar>
+#include <string>
 #include <set>
 
 #include "standin_objects.h"
@@ -299,6 +301,19 @@ Response* our_response(ICoreWebView2WebResourceResponse* response) {
 
 ICoreWebView2Settings* make_settings() { return new Settings; }
 
+// VSI_STANDIN_FAILED_CREATIONS=N: the next N environment creations fail
+// after they started, as a damaged runtime's may. The count is kept in the
+// process's environment, so that every copy of the stand-in loaded into
+// the program counts down the same one.
+bool take_failed_creation() {
+  wchar_t text[16] = L"";
+  const DWORD length = GetEnvironmentVariableW(L"VSI_STANDIN_FAILED_CREATIONS", text, 16);
+  const long left = length > 0 && length < 16 ? std::wcstol(text, nullptr, 10) : 0;
+  if (left <= 0) return false;
+  SetEnvironmentVariableW(L"VSI_STANDIN_FAILED_CREATIONS", std::to_wstring(left - 1).c_str());
+  return true;
+}
+
 HRESULT create_environment(const char* road, PCWSTR user_data_folder,
                            ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   APTTYPE apartment = APTTYPE_CURRENT;
@@ -315,6 +330,14 @@ HRESULT create_environment(const char* road, PCWSTR user_data_folder,
                {"handler", handler != nullptr}});
   if (handler == nullptr) return E_POINTER;
   handler->AddRef();
+  if (take_failed_creation()) {
+    later([handler] {
+      const HRESULT answer = handler->Invoke(E_FAIL, nullptr);
+      record({{"invoked", "environment failed"}, {"returned", answer}});
+      handler->Release();
+    });
+    return S_OK;
+  }
   later([handler] {
     Environment* environment = new Environment;
     const HRESULT answer = handler->Invoke(S_OK, environment);

@@ -8,6 +8,7 @@ named. The stand-in plays nothing but the page's close.
 usage: check_runtime_discovery.py <common options>
 """
 import re
+import shutil
 import subprocess
 import sys
 from pathlib import Path
@@ -90,7 +91,20 @@ def case_no_usable_engine(prefix, options):
     return None, {}, 0, cause
 
 
+# Files put outside the test's folder, removed after each case.
+PLANTED = []
+
+
+def case_loader_in_system_folder(prefix, options):
+    """A WebView2Loader.dll anywhere but beside the program is not taken."""
+    planted = prefix.drive_c / "windows" / "system32" / "WebView2Loader.dll"
+    PLANTED.append(planted)
+    shutil.copy(not_an_engine(options), planted)
+    return prefix.register_runtime("user", "120.0.2210.91", good(options)), {}, 1, None
+
+
 CASES = [
+    ("a WebView2Loader.dll in the system folder", case_loader_in_system_folder),
     ("a newer registration whose engine DLL is missing", case_newer_without_engine),
     ("a newer registration whose folder is missing", case_newer_without_folder),
     ("a registration in the user's hive only", case_user_only),
@@ -117,6 +131,7 @@ def check_case(checks, what, run, used, creations, cause):
         checks.equal(run.exit_code, 0, f"{what}: exit code")
         wanted = (used + "\\EBWebView\\x64\\EmbeddedBrowserWebView.dll").lower()
         checks.equal(modules, {wanted}, f"{what}: the engine called")
+        checks.equal({line.get("road") for line in created}, {"runtime"}, f"{what}: the road taken")
         played = [line for line in run.record if line.get("play")]
         checks.expect(played, f"{what}: the page was loaded")
         closing = [line for line in run.record if line.get("step") == "closing"]
@@ -142,6 +157,8 @@ def main():
             run = prefix.run_program(exe, "start", stand_in=stand_in)
         finally:
             prefix.reset()
+            while PLANTED:
+                PLANTED.pop().unlink(missing_ok=True)
         failures_before = len(checks.failures)
         check_case(checks, what, run, used, creations, cause)
         if len(checks.failures) == failures_before:

@@ -148,7 +148,7 @@ def main():
     options = arguments(__doc__)
     checks = Checks()
     exe = Path(options.runtime_road) / "vornelka-arabic-installer.exe"
-    checks.expect(not (exe.parent / "WebView2Loader.dll").exists(), "nothing beside the program")
+    checks.expect(not (exe.parent / "WebView2Loader.dll").exists(), "no loader beside the program")
     for number, (what, case) in enumerate(CASES):
         prefix = Prefix(options, f"discovery-{number}")
         prefix.reset()

@@ -94,6 +94,30 @@ class Prefix:
         self.registry(f"[{root}\\Microsoft\\EdgeUpdate\\ClientState\\{STABLE_CHANNEL}]\n\"EBWebView\"=\"{value}\"\n"
                       f"[{root}\\Microsoft\\EdgeUpdate\\Clients\\{STABLE_CHANNEL}]\n\"pv\"=\"{version}\"\n")
 
+    # The release channels in the loader's order.
+    CHANNELS = {"stable": STABLE_CHANNEL, "beta": "{2CD8A007-E189-409D-A2C8-9AF4EF3C72AA}",
+                "dev": "{0D50BFEC-CD6A-4F9A-964C-C7416E3ACB10}", "canary": "{65C35B14-6C1D-4122-AC46-7148CC9D6497}"}
+    # Where a registration is written: the user's hive, the machine's 32-bit
+    # view (as the loader reads it) and the machine's 64-bit view.
+    REGISTRY_ROOTS = {"user": "HKEY_CURRENT_USER\\Software", "machine": "HKEY_LOCAL_MACHINE\\Software\\Wow6432Node",
+                      "machine-64": "HKEY_LOCAL_MACHINE\\Software"}
+
+    def register_runtime(self, hive, version, engine, channel="stable"):
+        """Registers a runtime folder under a channel; `engine` is the file
+        put in as its EBWebView\\x64\\EmbeddedBrowserWebView.dll (None: no
+        file; "no folder": the folder itself is missing). Returns the
+        folder's Windows path."""
+        folder = self.folder / f"runtime-{hive}-{channel}" / "Application" / version
+        if engine != "no folder":
+            dll = folder / "EBWebView" / "x64"
+            dll.mkdir(parents=True, exist_ok=True)
+            if engine is not None:
+                shutil.copy(engine, dll / "EmbeddedBrowserWebView.dll")
+        value = self.windows_path(folder).replace("\\", "\\\\")
+        self.registry(f"[{self.REGISTRY_ROOTS[hive]}\\Microsoft\\EdgeUpdate\\ClientState\\{self.CHANNELS[channel]}]\n"
+                      f"\"EBWebView\"=\"{value}\"\n")
+        return self.windows_path(folder)
+
     # The local application-data folder (FOLDERID_LocalAppData): "Local
     # AppData" of User Shell Folders (expandable) and of Shell Folders (none
     # when None).
@@ -132,8 +156,10 @@ class Prefix:
     def set_log_pixels(self, dpi):
         self.registry(f"[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n\"LogPixels\"=dword:{dpi:08x}\n")
 
-    def run_program(self, exe, play, timeout=90, version=None, first_release_only=False, background=False):
+    def run_program(self, exe, play, timeout=90, version=None, first_release_only=False, background=False,
+                    stand_in=None):
         environment = dict(self.environment, VSI_STANDIN_FOLDER=self.windows_path(self.folder), VSI_STANDIN_PLAY=play)
+        environment.update(stand_in or {})
         if version:
             environment["VSI_STANDIN_VERSION"] = version
         if first_release_only:

@@ -2,7 +2,8 @@
 """Reads the resources back from the built Windows program and compares them,
 field by field, with what the program must carry: the version information,
 icon group 32512 made from the icon file, and the manifest; all of them in
-language 1033 and nothing else.
+language 1033 and nothing else. Its imports are DLLs that Windows takes
+from its own folder only.
 
 usage: check_resources.py <program.exe> <icon.ico>
 """
@@ -96,11 +97,36 @@ def check_manifest(table):
     namespace = "{urn:schemas-microsoft-com:asm.v1}"
     root = ElementTree.fromstring(text)
     expect("manifest: root", root.tag, namespace + "assembly")
-    expect("manifest: declarations", [child.tag for child in root], [namespace + "dependency"])
+    expect("manifest: declarations", [child.tag for child in root],
+           [namespace + "dependency", "{urn:schemas-microsoft-com:asm.v3}application"])
     identities = root.findall(f"{namespace}dependency/{namespace}dependentAssembly/{namespace}assemblyIdentity")
     expect("manifest: dependencies", [identity.attrib for identity in identities], [{
         "type": "win32", "name": "Microsoft.Windows.Common-Controls", "version": "6.0.0.0",
         "processorArchitecture": "*", "publicKeyToken": "6595b64144ccf1df", "language": "*"}])
+    # Per-monitor DPI awareness before anything runs: version 2 where the
+    # system has it, else version 1.
+    settings = "{urn:schemas-microsoft-com:asm.v3}application/{urn:schemas-microsoft-com:asm.v3}windowsSettings/"
+    aware = root.findall(settings + "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}dpiAware")
+    awareness = root.findall(settings + "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}dpiAwareness")
+    expect("manifest: dpiAware", [element.text for element in aware], ["true/pm"])
+    expect("manifest: dpiAwareness", [element.text for element in awareness], ["PerMonitorV2, PerMonitor"])
+
+
+# The DLLs that Windows always takes from its system folder (the KnownDLLs
+# of Windows 10 and 11 that the program may import). Any other import would
+# be looked for beside the program first.
+KNOWN_DLLS = {"advapi32.dll", "comdlg32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll", "ole32.dll",
+              "oleaut32.dll", "shcore.dll", "shell32.dll", "shlwapi.dll", "user32.dll"}
+
+
+def check_imports(pe):
+    pe.parse_data_directories(directories=[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_IMPORT"]])
+    imported = sorted(entry.dll.decode().lower() for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", []))
+    expect("imports: known DLLs only", [dll for dll in imported if dll not in KNOWN_DLLS], [])
+    functions = {function.name.decode() for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])
+                 for function in entry.imports if function.name}
+    # Windows 10 1703: the .exe would not load on an older system at all.
+    expect("imports: no SetProcessDpiAwarenessContext", "SetProcessDpiAwarenessContext" in functions, False)
 
 
 def main():
@@ -115,6 +141,7 @@ def main():
     with open(icon, "rb") as f:
         check_icon_group(table, f.read())
     check_manifest(table)
+    check_imports(pe)
     expect("subsystem: windowed (GUI)", pe.OPTIONAL_HEADER.Subsystem, pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"])
     for failure in failures:
         print(failure)

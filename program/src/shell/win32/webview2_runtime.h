@@ -24,14 +24,17 @@ struct WebView2Engine {
 };
 
 // In this order:
-// 1. WebView2Loader.dll from the program's folder or the system folder, and
-//    its CreateCoreWebView2EnvironmentWithOptions (the loader then finds the
+// 1. WebView2Loader.dll from the program's own folder (no other), and its
+//    CreateCoreWebView2EnvironmentWithOptions (the loader then finds the
 //    runtime itself; its version, where it tells it, must not be older than
 //    the minimum);
-// 2. otherwise the newest Evergreen runtime registered for this user or for
-//    the machine that is not older than the minimum, through its engine
-//    DLL's environment export.
-// The failure says why neither road gives an engine. The DLL that is found
+// 2. otherwise the Evergreen runtimes registered for this user or for the
+//    machine that are not older than the minimum, in the loader's order
+//    (runtime_registrations.h): the first whose engine DLL loads, has the
+//    environment export and accepts the call creates the environment. When
+//    the environment then fails to come, the registrations are read again
+//    and the creation is tried once more, as the loader does.
+// The failure says why neither road gives an engine. A DLL that is used
 // stays loaded for the life of the process.
 Result<WebView2Engine, std::string> find_webview2_engine();
 

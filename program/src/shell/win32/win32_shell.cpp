@@ -1,10 +1,9 @@
-// Building and running the application on Win32 and WebView2: a
-// single-threaded COM apartment and per-monitor DPI awareness on the main
-// thread, the web engine's data folder, the engine itself, then the window
-// and its web view, shown once the page can load.
+// Building and running the application on Win32 and WebView2: the DLL
+// search restricted, a single-threaded COM apartment on the main thread,
+// the web engine's data folder, the engine itself, then the window and its
+// web view, shown once the page can load.
 #include <windows.h>
 #include <objbase.h>
-#include <shellscalingapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 
@@ -31,11 +30,15 @@ namespace {
 // before main.
 const DWORD main_thread_id = GetCurrentThreadId();
 
-void become_dpi_aware() {
-  // Windows 10 1703 and later; Windows 8.1 knows only the first version.
-  if (!SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
-    SetProcessDpiAwareness(PROCESS_PER_MONITOR_DPI_AWARE);
-  }
+// Before anything else in the process: a DLL loaded by name comes from
+// the system folder only, never from the program's folder (a Downloads
+// folder) or the current one. The program's own imports are loaded before
+// this runs; those that are not among the system's known DLLs are taken at
+// run time instead (platform/win32/system_library.h). Per-monitor DPI
+// awareness is declared in the manifest, so it holds before COM and any
+// window too.
+__attribute__((constructor(101))) void restrict_dll_search() {
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
 // The taskbar groups the window under the application's identifier, not
@@ -92,7 +95,6 @@ Status<std::string> build(ShellApp& app) {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   if (FAILED(com)) return fail("COM could not be started on the main thread: " + win32::hresult_text(com));
   app.com_started = true;
-  become_dpi_aware();
 
   auto folder = engine_data_folder(app.input.settings.identifier);
   if (!folder) return fail(std::move(folder).error());

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/win32/system_library.h"
 #include "platform/win32/wide_path.h"
 #include "shell/resize_edge.h"
 #include "shell/win32/error_text.h"
@@ -89,7 +90,9 @@ void make_transparent(HWND window) {
   blur.dwFlags = DWM_BB_ENABLE | DWM_BB_BLURREGION;
   blur.fEnable = TRUE;
   blur.hRgnBlur = CreateRectRgn(0, 0, -1, -1);
-  DwmEnableBlurBehindWindow(window, &blur);
+  static const auto enable_blur =
+      win32::system_function<decltype(&DwmEnableBlurBehindWindow)>(L"dwmapi.dll", "DwmEnableBlurBehindWindow");
+  if (enable_blur != nullptr) enable_blur(window, &blur);
   if (blur.hRgnBlur != nullptr) DeleteObject(blur.hRgnBlur);
 }
 

@@ -52,6 +52,10 @@ bool record_system_calls();
 // runtime's do, never inside the call that handed the handler over.
 void later(std::function<void()> work, UINT delay_ms = 0);
 
+// True, once for each, for as many environment creations as the test asks
+// to fail (VSI_STANDIN_FAILED_CREATIONS).
+bool take_failed_creation();
+
 // Creates the environment for either road and answers `handler` later.
 HRESULT create_environment(const char* road, PCWSTR user_data_folder,
                            ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cwchar>
+#include <string>
 #include <set>
 #include <utility>
 
@@ -327,6 +329,19 @@ Response* our_response(ICoreWebView2WebResourceResponse* response) {
 
 ICoreWebView2Settings* make_settings() { return new Settings; }
 
+// VSI_STANDIN_FAILED_CREATIONS=N: the next N environment creations fail
+// after they started, as a damaged runtime's may. The count is kept in the
+// process's environment, so that every copy of the stand-in loaded into
+// the program counts down the same one.
+bool take_failed_creation() {
+  wchar_t text[16] = L"";
+  const DWORD length = GetEnvironmentVariableW(L"VSI_STANDIN_FAILED_CREATIONS", text, 16);
+  const long left = length > 0 && length < 16 ? std::wcstol(text, nullptr, 10) : 0;
+  if (left <= 0) return false;
+  SetEnvironmentVariableW(L"VSI_STANDIN_FAILED_CREATIONS", std::to_wstring(left - 1).c_str());
+  return true;
+}
+
 HRESULT create_environment(const char* road, PCWSTR user_data_folder,
                            ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   APTTYPE apartment = APTTYPE_CURRENT;
@@ -348,6 +363,14 @@ HRESULT create_environment(const char* road, PCWSTR user_data_folder,
   static int created = 0;
   const bool refused = options().play == "engine-lost" && ++created > 1;
   handler->AddRef();
+  if (take_failed_creation()) {
+    later([handler] {
+      const HRESULT answer = handler->Invoke(E_FAIL, nullptr);
+      record({{"invoked", "environment failed"}, {"returned", answer}});
+      handler->Release();
+    });
+    return S_OK;
+  }
   later([handler, refused] {
     Environment* environment = refused ? nullptr : new Environment;
     const HRESULT answer = handler->Invoke(refused ? HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) : S_OK, environment);

@@ -106,8 +106,11 @@ constexpr DWORD attribute_border_color = 34;       // DWMWA_BORDER_COLOR
 constexpr COLORREF no_border_color = 0xFFFFFFFE;   // DWMWA_COLOR_NONE
 
 void leave_frame_to_page(HWND window) {
-  DwmSetWindowAttribute(window, attribute_corner_preference, &corners_not_rounded, sizeof corners_not_rounded);
-  DwmSetWindowAttribute(window, attribute_border_color, &no_border_color, sizeof no_border_color);
+  static const auto set_attribute =
+      win32::system_function<decltype(&DwmSetWindowAttribute)>(L"dwmapi.dll", "DwmSetWindowAttribute");
+  if (set_attribute == nullptr) return;
+  set_attribute(window, attribute_corner_preference, &corners_not_rounded, sizeof corners_not_rounded);
+  set_attribute(window, attribute_border_color, &no_border_color, sizeof no_border_color);
 }
 
 LRESULT hit_test(const ShellApp& app, LPARAM position) {

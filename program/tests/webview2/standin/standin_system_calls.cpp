@@ -59,6 +59,19 @@ HRESULT WINAPI recorded_set_app_identity(PCWSTR identity) {
   return result;
 }
 
+// The program takes DwmSetWindowAttribute from the system folder at run
+// time (dwmapi is not among the known DLLs, so it is not imported): its
+// lookup through GetProcAddress hands out the recorder instead.
+decltype(&GetProcAddress) real_get_proc_address = nullptr;
+
+FARPROC WINAPI recorded_get_proc_address(HMODULE module, LPCSTR name) {
+  FARPROC found = real_get_proc_address(module, name);
+  const bool by_name = (reinterpret_cast<ULONG_PTR>(name) >> 16) != 0;
+  if (found == nullptr || !by_name || std::strcmp(name, "DwmSetWindowAttribute") != 0) return found;
+  real_set_window_attribute = reinterpret_cast<decltype(&DwmSetWindowAttribute)>(reinterpret_cast<void*>(found));
+  return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&recorded_set_window_attribute));
+}
+
 VOID WINAPI recorded_disable_ghosting() {
   real_disable_ghosting();
   record({{"system_call", "DisableProcessWindowsGhosting"}});
@@ -101,7 +114,7 @@ void recorded(const char* dll, const char* name, Function& real, Function record
 }  // namespace
 
 bool record_system_calls() {
-  recorded("dwmapi.dll", "DwmSetWindowAttribute", real_set_window_attribute, &recorded_set_window_attribute);
+  recorded("kernel32.dll", "GetProcAddress", real_get_proc_address, &recorded_get_proc_address);
   recorded("shell32.dll", "SetCurrentProcessExplicitAppUserModelID", real_set_app_identity, &recorded_set_app_identity);
   recorded("user32.dll", "DisableProcessWindowsGhosting", real_disable_ghosting, &recorded_disable_ghosting);
   return true;

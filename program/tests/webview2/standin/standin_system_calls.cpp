@@ -114,6 +114,15 @@ void recorded(const char* dll, const char* name, Function& real, Function record
 }  // namespace
 
 bool record_system_calls() {
+  // Several copies of the stand-in may be loaded in one process (a loader
+  // that is tried as an engine, then the engine): the first one records,
+  // and stays loaded for good, since the import table then points into it.
+  constexpr const wchar_t* marker = L"VSI_STANDIN_RECORDING_SYSTEM_CALLS";
+  if (GetEnvironmentVariableW(marker, nullptr, 0) != 0) return true;
+  SetEnvironmentVariableW(marker, L"1");
+  HMODULE self = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                     reinterpret_cast<LPCWSTR>(reinterpret_cast<void*>(&recorded_disable_ghosting)), &self);
   recorded("kernel32.dll", "GetProcAddress", real_get_proc_address, &recorded_get_proc_address);
   recorded("shell32.dll", "SetCurrentProcessExplicitAppUserModelID", real_set_app_identity, &recorded_set_app_identity);
   recorded("user32.dll", "DisableProcessWindowsGhosting", real_disable_ghosting, &recorded_disable_ghosting);

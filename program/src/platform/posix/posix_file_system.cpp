@@ -149,8 +149,12 @@ class PosixFileSystem final : public FileSystem {
   // bits before anyone else may open it.
   IoResult<FileHandle> create_new(const std::string& path) override {
     if (auto removed = remove_file(path); !removed && removed.error() != FileError::os(ENOENT)) return fail(removed.error());
+    // Marked before it exists, so that no stop comes between: under the
+    // game's lock nothing else makes a file of this name.
+    const bool marked = posix::run_under_way();
+    if (marked) posix::remove_on_stop(path);
     auto created = open_path(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-    if (created && posix::run_under_way()) posix::remove_on_stop(path);
+    if (!created && marked) posix::keep_on_stop(path);
     return created;
   }
 

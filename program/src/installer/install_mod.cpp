@@ -90,12 +90,7 @@ IoStatus write_backup(FileSystem& fs, const OpenGame& game, const GamePaths& pat
   return fs.flush_folder_of(paths.backup);
 }
 
-CommandResult run_install(FileSystem& fs, const std::string& given_path, CreatedFiles& created) {
-  if (!fs.exists(given_path)) return CommandResult::failure(std::string(game_path_invalid_text));
-  auto real = fs.resolve_links(given_path);
-  if (!real) return CommandResult::failure(text_of(real.error()));
-  const GamePaths paths{*real};
-
+CommandResult run_install(FileSystem& fs, const GamePaths& paths, CreatedFiles& created) {
   // Only a plain file is ever read or replaced as the backup.
   auto backup_present = fs.plain_file_at(paths.backup);
   if (!backup_present) return CommandResult::failure(text_of(backup_present.error(), backup_create_failed_prefix));
@@ -141,12 +136,24 @@ CommandResult run_install(FileSystem& fs, const std::string& given_path, Created
 
 }  // namespace
 
+// One run at a time for one game, across processes: a run that finds the
+// game's lock held waits for the other run to end and then runs as any
+// later run, on what that one left. Nothing that another run is using is
+// ever removed, written or renamed, and the answer holds of the files when
+// it is given.
 CommandResult install_mod(FileSystem& fs, std::string executable_path) {
+  if (!fs.exists(executable_path)) return CommandResult::failure(std::string(game_path_invalid_text));
+  auto real = fs.resolve_links(executable_path);
+  if (!real) return CommandResult::failure(text_of(real.error()));
+  auto lock = fs.lock_game(*real);
+  if (!lock) return CommandResult::failure(text_of(lock.error()));
+
   CreatedFiles created;
-  CommandResult result = run_install(fs, executable_path, created);
+  CommandResult result = run_install(fs, GamePaths{*real}, created);
   // A failed run takes back the space its temporary files took (a full disk
   // is the likeliest failure); its open files are closed by now.
   for (const std::string& path : created) (void)fs.remove_file(path);
+  fs.unlock_game(*lock);
   return result;
 }
 

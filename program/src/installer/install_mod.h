@@ -14,7 +14,9 @@ namespace vsi {
 // one is rebuilt from that backup. Both files are only ever replaced whole,
 // through a flushed temporary file of their own (`<exe>.backup.tmp`,
 // `<exe>.tmp`) renamed over the name, so that whatever stops the run the
-// game is as it was or fully installed. Never throws.
+// game is as it was or fully installed. Runs on one game take turns: a
+// run waits while another process's (or thread's) run holds the game's
+// lock. Never throws.
 CommandResult install_mod(std::string executable_path);
 
 // The same, on a given file system (tests inject faults through it).

@@ -20,6 +20,12 @@ struct FileHandle {
 
 enum class SeekFrom { begin, current, end };
 
+// A game's lock, held by this process: a descriptor on POSIX, a mutex
+// HANDLE on Windows.
+struct GameLock {
+  std::intptr_t native = -1;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -34,13 +40,28 @@ class FileSystem {
   // real file and a link to it stays a link.
   virtual IoResult<std::string> resolve_links(const std::string& path) = 0;
 
+  // Waits until this process holds the lock of the game whose real file is
+  // at `path`, and gives it. One lock across processes (and threads) for one
+  // game, which belongs to the game rather than to the file's inode (the
+  // rename replaces it) and which the system releases when the process
+  // ends, however it ends; no file is made for it. Files made by create_new
+  // while it is held are the holder's: where the platform can, they are
+  // removed should the process be asked to stop (SIGTERM, SIGINT, SIGHUP on
+  // POSIX) before they were renamed or removed.
+  virtual IoResult<GameLock> lock_game(const std::string& path) = 0;
+
+  // Releases the lock; from then on a stop of the process removes nothing.
+  virtual void unlock_game(GameLock lock) = 0;
+
   // Whether a plain file stands at `path`, links not followed: false when
   // nothing does; a link (even a dangling one), a folder or anything else
   // that is not a plain file fails with the system's error for it.
   virtual IoResult<bool> plain_file_at(const std::string& path) = 0;
 
-  // Opens an existing file for reading (others may go on reading, writing,
-  // deleting or renaming it). A folder is refused.
+  // Opens an existing plain file for reading (others may go on reading,
+  // writing, deleting or renaming it). The open never waits: a folder, a
+  // FIFO, a socket or a device is refused at once, with the system's error
+  // for a folder, or for an invalid argument for anything else.
   virtual IoResult<FileHandle> open_read(const std::string& path) = 0;
 
   // Removes whatever file or link stands at `path`, then creates an empty

@@ -5,15 +5,20 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
 
+#include "child_answer.h"
 #include "game_fixture.h"
 #include "installer/install_mod.h"
 #include "installer/install_texts.h"
@@ -197,6 +202,64 @@ TEST(InstallScenarios, EachLeavesItsFiles) {
     }
     if (s.also) s.also(folder.path());
   }
+}
+
+void make_fifo(const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }
+
+// A socket file at `path`, left behind by a closed listener.
+void make_socket(const fs::path& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.string().size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, path.c_str());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
+}
+
+// What is no plain file is refused at once (a FIFO would hold the open for
+// ever, the window staying on its installing state), and nothing is
+// written: the answer comes from a child within a time limit that only
+// guards against a hang.
+TEST(InstallScenarios, NoPlainFileIsRefusedAtOnce) {
+  const std::string invalid = "Invalid argument (os error 22)";
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> set_up;
+    std::string given;  // relative to the folder, or absolute
+    std::string answer;
+  } cases[] = {
+      {"FIFO as the game", [](const fs::path& f) { make_fifo(f / "game.exe"); }, "game.exe", invalid},
+      {"socket as the game", [](const fs::path& f) { make_socket(f / "game.exe"); }, "game.exe",
+       "No such device or address (os error 6)"},
+      {"link to a device as the game", [](const fs::path& f) { fs::create_symlink("/dev/zero", f / "game.exe"); },
+       "game.exe", invalid},
+      {"FIFO as the backup",
+       [](const fs::path& f) {
+         put(f, "game.exe", installed_original);
+         make_fifo(f / "game.exe.backup");
+       },
+       "game.exe", backup_refused("Invalid argument (os error 22)")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempFolder folder;
+    c.set_up(folder.path());
+    std::vector<fs::path> before;
+    for (const auto& entry : fs::directory_iterator(folder.path())) before.push_back(entry.path());
+    const std::string path = folder.file(c.given);
+    EXPECT_EQ(test::answer_in_child([&] { return install_mod(path).text; }, std::chrono::seconds(20)), c.answer);
+    std::vector<fs::path> after;
+    for (const auto& entry : fs::directory_iterator(folder.path())) after.push_back(entry.path());
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+    if (fs::is_regular_file(folder.path() / "game.exe")) {
+      EXPECT_EQ(read_file_bytes(folder.file("game.exe")), installed_original);
+    }
+  }
+  EXPECT_FALSE(fs::exists("/dev/zero.backup"));
 }
 
 // The game keeps running from the file it was started from: a later run

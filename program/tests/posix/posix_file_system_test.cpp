@@ -1,10 +1,20 @@
 // The POSIX file layer's own promises.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 
+#include "child_answer.h"
 #include "game_fixture.h"
 #include "platform/file_system.h"
 
@@ -16,6 +26,55 @@ using test::read_file_bytes;
 using test::write_file_bytes;
 
 FileSystem& fs() { return platform_file_system(); }
+
+std::string text_of(int error) { return io_error_text(FileError::os(error)); }
+
+// A listening socket bound to `path`; -1 when none can be had.
+int bound_socket(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return -1;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 1) != 0)
+    return -1;
+  return fd;
+}
+
+// Whether a byte comes through `fd` within `milliseconds`.
+bool byte_within(int fd, int milliseconds) {
+  pollfd ready{fd, POLLIN, 0};
+  char byte = 0;
+  return ::poll(&ready, 1, milliseconds) == 1 && ::read(fd, &byte, 1) == 1;
+}
+
+// A child process that, once it reads a byte on `*go`, takes the game's
+// lock, says so with a byte on `*told`, and holds it until it is killed.
+// It is forked before this process takes the lock: a child forked later
+// would share this process's hold of it.
+pid_t lock_holder(const std::string& game, int* go, int* told) {
+  int go_ends[2], told_ends[2];
+  if (::pipe(go_ends) != 0 || ::pipe(told_ends) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    char byte = 0;
+    if (::read(go_ends[0], &byte, 1) != 1 || !fs().lock_game(game)) ::_exit(1);
+    if (::write(told_ends[1], "l", 1) != 1) ::_exit(1);
+    for (;;) ::pause();
+  }
+  ::close(go_ends[0]);
+  ::close(told_ends[1]);
+  *go = go_ends[1];
+  *told = told_ends[0];
+  return child;
+}
+
+std::string lock_and_unlock(const std::string& game) {
+  auto lock = fs().lock_game(game);
+  if (!lock) return io_error_text(lock.error());
+  fs().unlock_game(*lock);
+  return "locked";
+}
 
 TEST(PosixFileSystem, ErrorTextsAreTheSystemMessages) {
   EXPECT_EQ(io_error_text(FileError::os(ENOENT)), "No such file or directory (os error 2)");
@@ -120,6 +179,121 @@ TEST(PosixFileSystem, OpenReadRefusesAFolderAndRemoveTakesTheLinkItself) {
   ASSERT_TRUE(fs().remove_file(folder.file("link")));
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "file"));
   EXPECT_EQ(fs().remove_file(folder.file("link")).error(), FileError::os(ENOENT));
+}
+
+// Nothing but a plain file is opened, and nothing holds the open (a FIFO
+// without a writer holds a blocking one for ever); a plain file comes back
+// with blocking reads.
+TEST(PosixFileSystem, OpenReadTakesOnlyPlainFilesAndNeverWaits) {
+  test::TempFolder folder;
+  write_file_bytes(folder.file("file"), Bytes{1});
+  std::filesystem::create_directory(folder.path() / "dir");
+  ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0600), 0);
+  const int listening = bound_socket(folder.file("socket"));
+  ASSERT_GE(listening, 0);
+  const struct {
+    const char* name;
+    std::string path;
+    std::string answer;
+  } cases[] = {
+      {"plain file", folder.file("file"), "opened, blocking"},
+      {"folder", folder.file("dir"), text_of(EISDIR)},
+      {"FIFO", folder.file("fifo"), text_of(EINVAL)},
+      {"socket", folder.file("socket"), text_of(ENXIO)},
+      {"character device", "/dev/zero", text_of(EINVAL)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto answer = test::answer_in_child([&] {
+      auto opened = fs().open_read(c.path);
+      if (!opened) return io_error_text(opened.error());
+      const int flags = ::fcntl(static_cast<int>(opened->native), F_GETFL);
+      return std::string((flags & O_NONBLOCK) == 0 ? "opened, blocking" : "opened, not blocking");
+    }, std::chrono::seconds(10));
+    EXPECT_EQ(answer, c.answer);
+  }
+  ::close(listening);
+}
+
+// One process at a time holds a game's lock, also once the game's file was
+// replaced by a rename; the lock goes with its process however that ends,
+// and it leaves nothing in the folder.
+TEST(PosixFileSystem, GameLockIsHeldByOneProcessAtATime) {
+  test::TempFolder folder;
+  const std::string game = folder.file("game.exe");
+  write_file_bytes(game, Bytes{1});
+  int go = -1, told = -1;
+  const pid_t child = lock_holder(game, &go, &told);
+  ASSERT_GT(child, 0);
+  auto held = fs().lock_game(game);
+  ASSERT_TRUE(held) << io_error_text(held.error());
+  ASSERT_EQ(::write(go, "g", 1), 1);
+  EXPECT_FALSE(byte_within(told, 300)) << "the lock was taken while held";
+  write_file_bytes(folder.file("new.exe"), Bytes{2});
+  ASSERT_TRUE(fs().rename_replace(folder.file("new.exe"), game));
+  EXPECT_FALSE(byte_within(told, 300)) << "the lock went with the file it was taken on";
+  fs().unlock_game(*held);
+  EXPECT_TRUE(byte_within(told, 10'000)) << "the lock was not let go";
+
+  EXPECT_EQ(test::answer_in_child([&] { return lock_and_unlock(game); }, std::chrono::milliseconds(300)),
+            std::nullopt);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ::close(go);
+  ::close(told);
+  EXPECT_EQ(test::answer_in_child([&] { return lock_and_unlock(game); }, std::chrono::seconds(10)), "locked");
+
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"game.exe"});
+}
+
+// A stop signal while the lock is held removes the files made under it and
+// not yet renamed or removed, then ends the process by that signal; after
+// the lock is let go, or for a signal the process ignores, nothing happens.
+TEST(PosixFileSystem, StopSignalRemovesTheFilesMadeUnderTheLock) {
+  const struct {
+    const char* name;
+    int signal;
+    bool ignored;
+    bool unlocked_first;
+  } cases[] = {
+      {"SIGTERM", SIGTERM, false, false},
+      {"SIGINT", SIGINT, false, false},
+      {"SIGHUP", SIGHUP, false, false},
+      {"SIGTERM after the lock is let go", SIGTERM, false, true},
+      {"SIGHUP ignored, as under nohup", SIGHUP, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempFolder folder;
+    const std::string game = folder.file("game.exe");
+    write_file_bytes(game, Bytes{1});
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::signal(c.signal, c.ignored ? SIG_IGN : SIG_DFL);
+      auto lock = fs().lock_game(game);
+      auto made = fs().create_new(game + ".tmp");
+      auto renamed = fs().create_new(game + ".backup.tmp");
+      if (!lock || !made || !renamed || !fs().rename_replace(game + ".backup.tmp", game + ".backup")) ::_exit(1);
+      if (c.unlocked_first) fs().unlock_game(*lock);
+      ::kill(::getpid(), c.signal);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const bool removes = !c.ignored && !c.unlocked_first;
+    if (c.ignored) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+    }
+    EXPECT_EQ(test::file_exists(game + ".tmp"), !removes);
+    EXPECT_TRUE(test::file_exists(game + ".backup"));
+    EXPECT_TRUE(test::file_exists(game));
+  }
 }
 
 TEST(PosixFileSystem, PositionsDuplicatesAndKernelCopies) {

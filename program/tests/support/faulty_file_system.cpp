@@ -28,6 +28,13 @@ IoResult<std::string> FaultyFileSystem::resolve_links(const std::string& path) {
   return inner_.resolve_links(path);
 }
 
+IoResult<GameLock> FaultyFileSystem::lock_game(const std::string& path) {
+  if (strikes("lock_game", path)) return fail(injected);
+  return inner_.lock_game(path);
+}
+
+void FaultyFileSystem::unlock_game(GameLock lock) { inner_.unlock_game(lock); }
+
 IoResult<bool> FaultyFileSystem::plain_file_at(const std::string& path) {
   if (strikes("plain_file_at", path)) return fail(injected);
   return inner_.plain_file_at(path);

@@ -22,7 +22,8 @@ class FaultyFileSystem final : public FileSystem {
   explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
 
   // Operations that can fail are numbered from 1 in the order they are
-  // called; exists, start_flush and close cannot fail and are not counted.
+  // called; exists, start_flush, close and unlock_game cannot fail and are
+  // not counted.
   std::uint64_t fail_at = 0;  // 0: none fails
   // The process stops at this operation, as when it is killed: it and
   // every later one fails, so no clean-up reaches the disk either (closing
@@ -38,6 +39,8 @@ class FaultyFileSystem final : public FileSystem {
 
   bool exists(const std::string& path) override;
   IoResult<std::string> resolve_links(const std::string& path) override;
+  IoResult<GameLock> lock_game(const std::string& path) override;
+  void unlock_game(GameLock lock) override;
   IoResult<bool> plain_file_at(const std::string& path) override;
   IoResult<FileHandle> open_read(const std::string& path) override;
   IoResult<FileHandle> create_new(const std::string& path) override;

@@ -30,6 +30,9 @@ class MemoryFileSystem final : public FileSystem {
 
   bool exists(const std::string& path) override { return files_.count(path) != 0; }
   IoResult<std::string> resolve_links(const std::string& path) override { return path; }
+  // One process alone: the lock is always free.
+  IoResult<GameLock> lock_game(const std::string&) override { return GameLock{0}; }
+  void unlock_game(GameLock) override {}
   IoResult<bool> plain_file_at(const std::string& path) override;
   IoResult<FileHandle> open_read(const std::string& path) override;
   IoResult<FileHandle> create_new(const std::string& path) override;

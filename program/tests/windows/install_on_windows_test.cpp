@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "file_bytes.h"
@@ -144,6 +145,24 @@ TEST(InstallOnWindows, GameNamedEveryWayInstalls) {
     EXPECT_EQ(read_bytes(game + ".backup"), original) << way.what;
     EXPECT_FALSE(present(game + ".tmp")) << way.what;
   }
+}
+
+// Runs started at once on one game (a double launch) take turns: each
+// answers success, and the game and its backup are whole.
+TEST(InstallOnWindows, RunsAtOnceOnOneGameTakeTurns) {
+  ScratchFolder folder;
+  const std::string game = folder / "Vornelka Stiquade.exe";
+  const test::Bytes original = game_bytes();
+  ASSERT_TRUE(write_bytes(game, original));
+  std::vector<CommandResult> results(4);
+  std::vector<std::thread> runs;
+  for (CommandResult& result : results) runs.emplace_back([&] { result = install_mod(game); });
+  for (std::thread& run : runs) run.join();
+  for (const CommandResult& result : results) EXPECT_EQ(result, CommandResult::ok(std::string(install_success_text)));
+  EXPECT_EQ(test::installation_difference(original, read_bytes(game)), "");
+  EXPECT_EQ(read_bytes(game + ".backup"), original);
+  EXPECT_FALSE(present(game + ".tmp"));
+  EXPECT_FALSE(present(game + ".backup.tmp"));
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cctype>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -312,6 +316,80 @@ TEST(Win32FileSystem, FileHeldWithoutSharingStillExists) {
   ASSERT_FALSE(opened.ok());
   EXPECT_EQ(opened.error(), FileError::os(ERROR_SHARING_VIOLATION));
   EXPECT_EQ(io_error_text(opened.error()), os_text(ERROR_SHARING_VIOLATION));
+}
+
+// Whether another thread takes the lock of `game` within `milliseconds`
+// while this one holds the lock of `held`; it lets its lock go at once.
+bool taken_meanwhile(const std::string& held, const std::string& game, int milliseconds) {
+  auto lock = fs().lock_game(held);
+  EXPECT_TRUE(lock.ok());
+  std::atomic<bool> taken{false};
+  std::thread other([&] {
+    auto other_lock = fs().lock_game(game);
+    EXPECT_TRUE(other_lock.ok());
+    taken = true;
+    if (other_lock) fs().unlock_game(*other_lock);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  const bool meanwhile = taken;
+  if (lock) fs().unlock_game(*lock);
+  other.join();
+  EXPECT_TRUE(taken) << "the lock was not let go";
+  return meanwhile;
+}
+
+// One game, one lock, however its path is spelt; another game's lock is
+// another one.
+TEST(Win32FileSystem, GameLockIsOnePerGameHoweverItsPathIsSpelt) {
+  ScratchFolder folder;
+  ASSERT_TRUE(test::make_folder(folder / "Game"));
+  ASSERT_TRUE(test::write_whole_file(folder / "Game\\Game.exe", "game"));
+  ASSERT_TRUE(test::write_whole_file(folder / "Game\\Other.exe", "other"));
+  const std::string game = folder / "Game\\Game.exe";
+  std::string lower = game;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string slashes = game;
+  for (char& c : slashes) c = c == '\\' ? '/' : c;
+  const struct {
+    const char* name;
+    std::string path;
+    bool same;
+  } cases[] = {
+      {"the same spelling", game, true},
+      {"other letter case", lower, true},
+      {"forward slashes", slashes, true},
+      {"extended-length form", "\\\\?\\" + game, true},
+      {"another game", folder / "Game\\Other.exe", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(taken_meanwhile(game, c.path, 300), !c.same);
+  }
+  EXPECT_EQ(fs().lock_game(folder / "missing.exe").error(), FileError::os(ERROR_FILE_NOT_FOUND));
+}
+
+// A lock whose holder ended without letting it go (a killed run) is taken
+// as a free one.
+TEST(Win32FileSystem, AbandonedGameLockIsTaken) {
+  ScratchFolder folder;
+  ASSERT_TRUE(test::write_whole_file(folder / "game.exe", "game"));
+  std::thread holder([&] { EXPECT_TRUE(fs().lock_game(folder / "game.exe").ok()); });
+  holder.join();
+  auto lock = fs().lock_game(folder / "game.exe");
+  ASSERT_TRUE(lock.ok()) << io_error_text(lock.error());
+  fs().unlock_game(*lock);
+}
+
+// A device or a pipe is refused at once; a pipe with no free instance is
+// refused by the open itself.
+TEST(Win32FileSystem, OpenReadRefusesDevicesAndPipes) {
+  HANDLE pipe = CreateNamedPipeW(L"\\\\.\\pipe\\vsi-open-read-test", PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 4096,
+                                 4096, 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(fs().open_read("\\\\.\\pipe\\vsi-open-read-test").error(), FileError::os(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(fs().open_read("NUL").error(), FileError::os(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(fs().open_read("\\\\.\\NUL").error(), FileError::os(ERROR_INVALID_PARAMETER));
+  CloseHandle(pipe);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The installer's file layer on POSIX systems: plain descriptors, with the
 // kernel's file-to-file copy where it has one.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/posix/stop_cleanup.h"
 
 namespace vsi {
 namespace {
@@ -20,6 +22,15 @@ int fd_of(FileHandle file) { return static_cast<int>(file.native); }
 FileHandle handle_of(int fd) { return FileHandle{fd}; }
 
 FileError last_error() { return FileError::os(errno); }
+
+// The error for a thing that is not a plain file and not a folder (the
+// same that plain_file_at gives).
+constexpr int not_a_plain_file = EINVAL;
+
+std::string folder_of(const std::string& path) {
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
 
 // Errors after which copy_file_range copied nothing and plain reading and
 // writing may still work.
@@ -74,6 +85,31 @@ class PosixFileSystem final : public FileSystem {
     return result;
   }
 
+  // The lock of the folder that holds the game: a flock on the folder
+  // itself, which stays the same folder whatever is renamed in it, and
+  // which the kernel lets go when the process ends. Every game in one
+  // folder shares it. A stop of the process while it is held removes the
+  // files created under it.
+  IoResult<GameLock> lock_game(const std::string& path) override {
+    auto opened = open_path(folder_of(path), O_RDONLY | O_DIRECTORY, 0);
+    if (!opened) return fail(opened.error());
+    const int fd = fd_of(*opened);
+    for (;;) {
+      if (::flock(fd, LOCK_EX) == 0) break;
+      if (errno == EINTR) continue;
+      const FileError error = last_error();
+      ::close(fd);
+      return fail(error);
+    }
+    posix::begin_run_stop_cleanup();
+    return GameLock{fd};
+  }
+
+  void unlock_game(GameLock lock) override {
+    posix::end_run_stop_cleanup();
+    ::close(static_cast<int>(lock.native));
+  }
+
   IoResult<bool> plain_file_at(const std::string& path) override {
     if (holds_nul(path)) return fail(FileError::os(EINVAL));
     struct stat info;
@@ -83,17 +119,29 @@ class PosixFileSystem final : public FileSystem {
     }
     if (S_ISREG(info.st_mode)) return true;
     // The errors that opening it as a plain file, links not followed, gives.
-    return fail(FileError::os(S_ISLNK(info.st_mode) ? ELOOP : S_ISDIR(info.st_mode) ? EISDIR : EINVAL));
+    return fail(FileError::os(S_ISLNK(info.st_mode) ? ELOOP : S_ISDIR(info.st_mode) ? EISDIR : not_a_plain_file));
   }
 
+  // Opened without waiting (a FIFO without a writer would hold a blocking
+  // open for ever; a socket is refused by the open itself), and not even a
+  // terminal becomes the process's. Blocking comes back only for a plain
+  // file, for which it changes nothing.
   IoResult<FileHandle> open_read(const std::string& path) override {
-    auto opened = open_path(path, O_RDONLY, 0);
+    auto opened = open_path(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0);
     if (!opened) return opened;
+    const int fd = fd_of(*opened);
     struct stat info;
-    const bool known = ::fstat(fd_of(*opened), &info) == 0;
-    if (known && !S_ISDIR(info.st_mode)) return opened;
-    const FileError error = known ? FileError::os(EISDIR) : last_error();
-    ::close(fd_of(*opened));
+    FileError error;
+    if (::fstat(fd, &info) != 0) {
+      error = last_error();
+    } else if (!S_ISREG(info.st_mode)) {
+      error = FileError::os(S_ISDIR(info.st_mode) ? EISDIR : not_a_plain_file);
+    } else if (const int flags = ::fcntl(fd, F_GETFL); flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      error = last_error();
+    } else {
+      return opened;
+    }
+    ::close(fd);
     return fail(error);
   }
 
@@ -101,7 +149,13 @@ class PosixFileSystem final : public FileSystem {
   // bits before anyone else may open it.
   IoResult<FileHandle> create_new(const std::string& path) override {
     if (auto removed = remove_file(path); !removed && removed.error() != FileError::os(ENOENT)) return fail(removed.error());
-    return open_path(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    // Marked before it exists, so that no stop comes between: under the
+    // game's lock nothing else makes a file of this name.
+    const bool marked = posix::run_under_way();
+    if (marked) posix::remove_on_stop(path);
+    auto created = open_path(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    if (!created && marked) posix::keep_on_stop(path);
+    return created;
   }
 
   // The owner first: a change of owner clears the set-user and set-group
@@ -163,8 +217,7 @@ class PosixFileSystem final : public FileSystem {
 
   IoStatus flush_folder_of(const std::string& path) override {
     if (holds_nul(path)) return fail(FileError::os(EINVAL));
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    auto opened = open_path(parent.empty() ? std::string(".") : parent.string(), O_RDONLY | O_DIRECTORY, 0);
+    auto opened = open_path(folder_of(path), O_RDONLY | O_DIRECTORY, 0);
     if (!opened) return fail(opened.error());
     const int fd = fd_of(*opened);
     const bool flushed = ::fsync(fd) == 0;
@@ -179,11 +232,15 @@ class PosixFileSystem final : public FileSystem {
   IoStatus rename_replace(const std::string& from, const std::string& to) override {
     if (holds_nul(from) || holds_nul(to)) return fail(FileError::os(EINVAL));
     if (::rename(from.c_str(), to.c_str()) != 0) return fail(last_error());
+    posix::keep_on_stop(from);
     return Ok{};
   }
 
   IoStatus remove_file(const std::string& path) override {
     if (holds_nul(path)) return fail(FileError::os(EINVAL));
+    // Let go first, whether or not the removal works: after a run the name
+    // may be another run's.
+    posix::keep_on_stop(path);
     if (::unlink(path.c_str()) != 0) return fail(last_error());
     return Ok{};
   }

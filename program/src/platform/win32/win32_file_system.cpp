@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/win32/existence_test.h"
+#include "platform/win32/game_lock.h"
 #include "platform/win32/rename_replace.h"
 #include "platform/win32/wide_path.h"
 
@@ -75,6 +76,10 @@ IoResult<std::string> Win32FileSystem::resolve_links(const std::string& path) {
   return *text;
 }
 
+IoResult<GameLock> Win32FileSystem::lock_game(const std::string& path) { return win32::lock_game(path); }
+
+void Win32FileSystem::unlock_game(GameLock lock) { win32::unlock_game(lock); }
+
 // The entry itself, links not followed: a symbolic link or a junction is a
 // reparse point, whatever it points to. A folder gets the error that
 // opening it as a file gives.
@@ -92,9 +97,14 @@ IoResult<bool> Win32FileSystem::plain_file_at(const std::string& path) {
   return true;
 }
 
-// Without FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened at all.
+// Without FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened at all. A
+// pipe, a console or another device opens without waiting (a pipe with no
+// free instance is refused at once) and is refused by its handle's type.
 IoResult<FileHandle> Win32FileSystem::open_read(const std::string& path) {
-  return open_path(path, GENERIC_READ, OPEN_EXISTING);
+  auto opened = open_path(path, GENERIC_READ, OPEN_EXISTING);
+  if (!opened || GetFileType(native(*opened)) == FILE_TYPE_DISK) return opened;
+  CloseHandle(native(*opened));
+  return fail(os_error(ERROR_INVALID_PARAMETER));
 }
 
 // DeleteFileW removes a link itself; CREATE_NEW then never opens what

@@ -11,6 +11,8 @@ class Win32FileSystem final : public FileSystem {
  public:
   bool exists(const std::string& path) override;
   IoResult<std::string> resolve_links(const std::string& path) override;
+  IoResult<GameLock> lock_game(const std::string& path) override;
+  void unlock_game(GameLock lock) override;
   IoResult<bool> plain_file_at(const std::string& path) override;
   IoResult<FileHandle> open_read(const std::string& path) override;
   IoResult<FileHandle> create_new(const std::string& path) override;

@@ -23,7 +23,8 @@ error_over() {
     [ -n "$over" ] && [ $((over)) -eq $(($1)) ] && { echo "$id"; return; }
   done
 }
-until_true() { for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done; return 1; }
+# VSI_DRIVE_TRIES: how many tenths of a second to wait at each step (100).
+until_true() { for _ in $(seq "${VSI_DRIVE_TRIES:-100}"); do "$@" && return 0; sleep 0.1; done; return 1; }
 has_dialog() { [ -n "$(chooser)" ]; }
 has_error() { [ -n "$(error_over "$dialog")" ]; }
 no_error() { ! has_error; }

@@ -118,8 +118,8 @@ constexpr const char* dialog_body = R"js(
 
 // Two history entries of the page's own, then the test's keys and mouse
 // buttons through the real window, and the three ways to a context menu; the
-// test ends with the key "q". A reload would run the scenario again from the
-// start.
+// test ends with the key "q"; then the page's own reload. A reload would run
+// the scenario again from the start.
 constexpr const char* browser_body = R"js(
   history.pushState({}, '', '#one');
   history.pushState({}, '', '#two');
@@ -131,6 +131,9 @@ constexpr const char* browser_body = R"js(
   }));
   await t.report('ready-for-browser-input');
   await Promise.race([ended, new Promise((resolve) => setTimeout(resolve, 20000))]);
+  // Nor does a script of the page's own reload it.
+  location.reload();
+  await new Promise((resolve) => setTimeout(resolve, 500));
   await t.report('browser', j({ marker: window.browserMarker, hash: location.hash, menus }));
 )js";
 

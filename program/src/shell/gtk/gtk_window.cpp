@@ -96,9 +96,11 @@ gboolean on_draw_window(GtkWidget*, cairo_t* cr, gpointer) {
 
 // The view never leaves the application origin: links, dropped files and
 // scripts that would load another address change nothing, and no second
-// window opens. Nor does it go back, forward or reload, whatever asks for it
-// (a key or mouse button of the engine's, a script): the page is a program's
-// one view, and a reload would throw its state away.
+// window opens. Nor does it reload or load a document of its history, whatever
+// asks for it (the engine, a script): the page is a program's one view, and
+// a reload would throw its state away. (A step between history entries of
+// the same document, which the page could make with pushState, loads nothing
+// and never comes here.)
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     webkit_policy_decision_ignore(decision);

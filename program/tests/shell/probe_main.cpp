@@ -5,6 +5,10 @@
 //   window  maximise and restore, by call and by a double click on the drag
 //           region, and a resize from the border (needs a window manager)
 //   dialog  the file-open dialog: a choice, a cancel, refused filters
+//   dialog-session  rounds of a dialog driven by the test, each followed by
+//           the check and the installation of the chosen file
+//   browser the engine's own navigation keys, buttons and menu, sent by the
+//           test through the window (needs a window manager)
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -43,10 +47,13 @@ constexpr const char* calls_body = R"js(
   await t.report('unknown', j(await t.settle(shell.invoke('nope', {}))));
   await t.report('exists', j(await t.settle(shell.invoke('check_exe_exists', { path: '/' }))));
   await t.report('exists-null', j(await t.settle(shell.invoke('check_exe_exists', { path: null }))));
+  // Straight to the channel: the shell's answer envelope comes back as the
+  // rejection's message.
   const channel = window.webkit.messageHandlers.vsi;
-  await t.report('no-key', j(await t.settle(channel.postMessage(j({ kind: 'command', name: 'echo', args: { value: 'leak' } })))));
-  await t.report('wrong-key', j(await t.settle(channel.postMessage(j({ key: '0'.repeat(32), kind: 'command', name: 'echo', args: { value: 'leak' } })))));
-  await t.report('not-text', j(await t.settle(channel.postMessage({ kind: 'command', name: 'echo' }))));
+  const envelope = (posted) => posted.then((value) => ({ resolved: value }), (error) => ({ envelope: error.message }));
+  await t.report('no-key', j(await envelope(channel.postMessage(j({ kind: 'command', name: 'echo', args: { value: 'leak' } })))));
+  await t.report('wrong-key', j(await envelope(channel.postMessage(j({ key: '0'.repeat(32), kind: 'command', name: 'echo', args: { value: 'leak' } })))));
+  await t.report('not-text', j(await envelope(channel.postMessage({ kind: 'command', name: 'echo' }))));
   const order = [];
   await Promise.all([
     shell.invoke('slow', {}).then(() => order.push('slow')),
@@ -109,6 +116,41 @@ constexpr const char* dialog_body = R"js(
   await t.report('bad-filters', j(await t.settle(shell.dialog.open({ filters: [{ name: 'x', extensions: ['*'] }] }))));
 )js";
 
+// Two history entries of the page's own, then the test's keys and mouse
+// buttons through the real window, and the three ways to a context menu; the
+// test ends with the key "q"; then the page's own reload. A reload would run
+// the scenario again from the start.
+constexpr const char* browser_body = R"js(
+  history.pushState({}, '', '#one');
+  history.pushState({}, '', '#two');
+  window.browserMarker = 'kept';
+  let menus = 0;
+  window.addEventListener('contextmenu', () => { menus += 1; });
+  const ended = new Promise((resolve) => window.addEventListener('keydown', (event) => {
+    if (event.key === 'q') resolve();
+  }));
+  await t.report('ready-for-browser-input');
+  await Promise.race([ended, new Promise((resolve) => setTimeout(resolve, 20000))]);
+  // Nor does a script of the page's own reload it.
+  location.reload();
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  await t.report('browser', j({ marker: window.browserMarker, hash: location.hash, menus }));
+)js";
+
+// The session of a player at the file dialog, round after round (the test
+// drives the dialog): the chosen path, its check and the installation.
+constexpr const char* dialog_session_body = R"js(
+  const options = { filters: [{ name: 'Executable', extensions: ['exe'] }], multiple: false };
+  for (let round = 1; round <= 3; ++round) {
+    await t.report('session-dialog', round);
+    const chosen = await t.settle(shell.dialog.open(options));
+    await t.report('session-chosen', round, j(chosen));
+    const path = chosen.resolved;
+    await t.report('session-exists', round, j(await t.settle(shell.invoke('check_exe_exists', { path }))));
+    await t.report('session-install', round, j(await t.settle(shell.invoke('install_mod', { originalExe: path }))));
+  }
+)js";
+
 // Fake commands; anything else goes to the real bridge.
 void probe_commands(vsi::CommandCall call) {
   if (call.name == "echo") {
@@ -147,6 +189,11 @@ int main(int argc, char** argv) {
     host.scripts = {scenario_script(window_body)};
   } else if (scenario == "dialog") {
     host.scripts = {scenario_script(dialog_body)};
+  } else if (scenario == "dialog-session") {
+    host.scripts = {scenario_script(dialog_session_body)};
+    host.timeout_seconds = 120;
+  } else if (scenario == "browser") {
+    host.scripts = {scenario_script(browser_body)};
   } else {
     std::fprintf(stderr, "unknown scenario %s\n", scenario.c_str());
     return 2;

@@ -7,13 +7,20 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "file_bytes.h"
+#include "game_fixture.h"
 #include "host_process.h"
+#include "installer/install_texts.h"
 #include "main/app_config.h"
 #include "temp_folder.h"
 
@@ -115,8 +122,8 @@ TEST_F(ShellUnderX, ServesThePageAndAnswersItsCalls) {
   // answered by the shell and never dispatched.
   for (const std::string label : {"no-key", "wrong-key", "not-text"}) {
     const json envelope = reported_json(run, label);
-    ASSERT_TRUE(envelope.contains("resolved")) << label;
-    EXPECT_EQ(json::parse(envelope["resolved"].get<std::string>())["ok"], false) << label;
+    ASSERT_TRUE(envelope.contains("envelope")) << label;
+    EXPECT_EQ(json::parse(envelope["envelope"].get<std::string>())["ok"], false) << label;
   }
   EXPECT_EQ(std::count_if(run.lines.begin(), run.lines.end(),
                           [](const std::string& line) { return line.find("leak") != std::string::npos; }),
@@ -213,6 +220,120 @@ TEST_F(ShellUnderWindowManager, FileDialogGivesTheChosenPathOrNull) {
   // Ctrl+L and the typed path make GTK's dialog complain on standard error unless the shell keeps it quiet.
   EXPECT_EQ(run.errors.find("CRITICAL"), std::string::npos);
   EXPECT_EQ(reported_json(run, "bad-filters").value("type", ""), "string");
+}
+
+// The X windows that are mapped and viewable, a menu among them when one is
+// open: one line each, with its name and class.
+std::vector<std::string> viewable_windows() {
+  std::vector<std::string> windows;
+  std::istringstream lines(command_output(
+      "for w in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do "
+      "xwininfo -id $w | grep -q IsViewable && xwininfo -root -children | grep \"^ *$w \"; done"));
+  for (std::string line; std::getline(lines, line);) windows.push_back(line);
+  return windows;
+}
+
+// The windows of `now` that `before` did not have.
+std::vector<std::string> new_windows(const std::vector<std::string>& before, const std::vector<std::string>& now) {
+  std::vector<std::string> added;
+  for (const std::string& window : now) {
+    if (std::find(before.begin(), before.end(), window) == before.end()) added.push_back(window);
+  }
+  return added;
+}
+
+TEST_F(ShellUnderWindowManager, EngineOffersNoBrowserMenuOrNavigation) {
+  std::vector<std::string> before, menus_shown;
+  HostProcessOptions options = probe("browser");
+  options.on_line = [&](const std::string& line) -> std::optional<std::string> {
+    if (line != "ready-for-browser-input") return std::nullopt;
+    const std::string window = "xdotool search --name '" + std::string(main_window_title) + "' windowactivate --sync";
+    before = viewable_windows();
+    // Into the page, then what a browser answers with navigation: reload,
+    // back and forward keys, the inspector's, the mouse's back and forward
+    // buttons.
+    command_output(window + " mousemove --window %1 600 450 click 1");
+    for (const char* keys : {"F5", "ctrl+r", "shift+F5", "ctrl+shift+r", "ctrl+F5", "alt+Left", "alt+Right",
+                             "BackSpace", "XF86Back", "XF86Forward", "XF86Reload", "F12", "ctrl+shift+i"}) {
+      command_output(std::string("xdotool key ") + keys + " && sleep 0.1");
+    }
+    command_output("xdotool click 8 && sleep 0.1 && xdotool click 9 && sleep 0.1");
+    // A right-click and the keyboard's two menu keys: no window shows (a
+    // menu would, within the second after each).
+    const std::vector<std::pair<std::string, std::string>> menu_ways = {
+        {"right-click", window + " mousemove --window %1 600 450 click 3"},
+        {"shift+F10", "xdotool key shift+F10"},
+        {"Menu", "xdotool key Menu"}};
+    for (const auto& [way, action] : menu_ways) {
+      command_output(action + " && sleep 1");
+      if (const auto added = new_windows(before, viewable_windows()); !added.empty()) {
+        menus_shown.push_back(way + ": " + added.front());
+      }
+    }
+    command_output("xdotool key q");
+    return std::nullopt;
+  };
+  const HostProcessRun run = run_host_process(options);
+  SCOPED_TRACE(all_output(run));
+  EXPECT_EQ(run.exit_code, 0);
+  // One start of the scenario: nothing reloaded the page, and it stayed on
+  // its last history entry.
+  EXPECT_EQ(std::count(run.lines.begin(), run.lines.end(), "ready-for-browser-input"), 1);
+  const json seen = reported_json(run, "browser");
+  EXPECT_EQ(seen.value("marker", ""), "kept");
+  EXPECT_EQ(seen.value("hash", ""), "#two");
+  EXPECT_GE(seen.value("menus", 0), 1) << "the right-click did not reach the page";
+  EXPECT_FALSE(before.empty());
+  EXPECT_EQ(menus_shown, std::vector<std::string>{});
+}
+
+// The session in which the program once crashed: a path of more than 220
+// bytes through Arabic folder names, typed into GTK's own dialog after a
+// folder that cannot be listed (GTK's error shows and is dismissed), then the
+// chosen file checked and installed into; three rounds, the first with the
+// dialog left open past the web engine's idle release of its script context.
+TEST_F(ShellUnderWindowManager, DialogSessionThroughAFolderThatCannotBeListed) {
+  const fs::path folder = root_ / "ألعاب ستيم" / "مكتبة الألعاب المثبتة" / "فورنلكا ستيكواد" / "الإصدار الكامل" /
+                          "Vornelka Stiquade_windows" / "النسخة الثانية";
+  const fs::path game = folder / "Vornelka Stiquade.exe";
+  fs::create_directories(folder);
+  test::write_file_bytes(game.string(), test::sample_game());
+  ASSERT_GT(game.string().size(), 220u);
+  const fs::path locked = root_ / "مجلد محظور";
+  fs::create_directories(locked);
+  std::ofstream(locked / "inside.exe") << "MZ";
+  ::chmod(locked.c_str(), 0300);  // can be entered, not listed
+
+  const auto drive_round = [&](int round) {
+    command_output("bash " VSI_SHELL_TEST_FOLDER "/drive_dialog_round.sh '" + std::string(main_window_title) + "' " +
+                   (round == 1 ? "11" : "0.3") + " '" + locked.string() + "' '" + game.string() + "' >/dev/null 2>&1 &");
+  };
+
+  HostProcessOptions options = probe("dialog-session");
+  options.timeout_seconds = 150;
+  if (::geteuid() == 0) {
+    // Root lists any folder; without these two capabilities it cannot.
+    options.argv.insert(options.argv.begin(), {"/usr/bin/setpriv", "--inh-caps=-dac_override,-dac_read_search",
+                                               "--bounding-set=-dac_override,-dac_read_search"});
+  }
+  options.on_line = [&](const std::string& line) -> std::optional<std::string> {
+    if (line.rfind("session-dialog ", 0) == 0) drive_round(std::stoi(line.substr(15)));
+    return std::nullopt;
+  };
+  const HostProcessRun run = run_host_process(options);
+  ::chmod(locked.c_str(), 0700);
+  SCOPED_TRACE(all_output(run));
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), "finished"), run.lines.end());
+  for (const std::string round : {"1", "2", "3"}) {
+    EXPECT_EQ(reported_json(run, "session-chosen " + round), json({{"resolved", game.string()}})) << round;
+    EXPECT_EQ(reported_json(run, "session-exists " + round), json({{"resolved", true}})) << round;
+    EXPECT_EQ(reported_json(run, "session-install " + round),
+              json({{"resolved", std::string(install_success_text)}}))
+        << round;
+  }
+  EXPECT_EQ(run.errors.find("CRITICAL"), std::string::npos);
+  EXPECT_TRUE(test::file_exists(game.string() + ".backup"));
 }
 
 TEST_F(ShellUnderWindowManager, ProgramIgnoresItsArgumentsAndEndsWithCode0WhenClosed) {

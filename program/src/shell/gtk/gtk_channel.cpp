@@ -17,29 +17,33 @@ constexpr const char* channel_name = "vsi";
 
 // Owns one reply of WebKit; the first answer is sent, a reply dropped
 // without an answer is rejected, so that no promise of the page hangs.
+//
+// The answer travels as the reply's error text, never as a script value.
+// WebKitGTK turns a reply value into its message under a script context of
+// its own, which it drops after ten idle seconds and makes anew; a value made
+// in the context of a call answered later (a file dialog kept open that long)
+// belongs to another engine instance by then, and handing it over corrupts
+// the engine's string table: the process crashed later, when the engine
+// released its context. The text needs no context at all, and the channel's
+// script reads the envelope back out of the rejection.
 class PendingReply {
  public:
-  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
-      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+  explicit PendingReply(WebKitScriptMessageReply* reply) : reply_(webkit_script_message_reply_ref(reply)) {}
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
   ~PendingReply() {
     send(reject_envelope("the call was dropped without an answer"));
-    g_object_unref(context_);
     webkit_script_message_reply_unref(reply_);
   }
 
   void send(const std::string& envelope) {
     if (answered_) return;
     answered_ = true;
-    JSCValue* value = jsc_value_new_string(context_, envelope.c_str());
-    webkit_script_message_reply_return_value(reply_, value);
-    g_object_unref(value);
+    webkit_script_message_reply_return_error_message(reply_, envelope.c_str());
   }
 
  private:
   WebKitScriptMessageReply* reply_;
-  JSCContext* context_;
   bool answered_ = false;
 };
 
@@ -71,7 +75,7 @@ void take_call(ShellApp& app, JSCValue* value, const CallReply& reply) {
 gboolean on_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* webkit_reply,
                  gpointer data) {
   ShellApp& app = *static_cast<ShellApp*>(data);
-  const CallReply reply = reply_through(std::make_shared<PendingReply>(webkit_reply, jsc_value_get_context(value)));
+  const CallReply reply = reply_through(std::make_shared<PendingReply>(webkit_reply));
   take_call(app, value, reply);  // route_call lets nothing thrown unwind through WebKit's frames
   return TRUE;
 }
@@ -96,8 +100,11 @@ Status<std::string> install_call_channel(ShellApp& app) {
 
   const std::string origin_pattern = std::string(shell_origin) + "/*";
   const char* const allow_list[] = {origin_pattern.c_str(), nullptr};
-  const std::string post = std::string("((handler) => (text) => handler.postMessage(text))(window.webkit.messageHandlers.") +
-                           channel_name + ")";
+  // The envelope comes back as the rejection's message (PendingReply); a
+  // rejection without one, such as the engine's own, is no envelope.
+  const std::string post = std::string("((handler) => (text) => handler.postMessage(text).then(() => '', ") +
+                           "(error) => (error && typeof error.message === 'string' ? error.message : '')))" +
+                           "(window.webkit.messageHandlers." + channel_name + ")";
   if (app.input.settings.global_script_object) {
     add_script(app.content, shell_global_script(app.call_key, post), WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
                allow_list);

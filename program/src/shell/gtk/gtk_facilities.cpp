@@ -48,8 +48,19 @@ struct OpenDialog {
   CallReply reply;
 };
 
+gboolean release_chooser(gpointer chooser) {
+  g_object_unref(chooser);
+  return G_SOURCE_REMOVE;
+}
+
+// The response comes from inside GTK's own chooser (its Open button, or the
+// activation of a row or of the location entry); releasing the chooser here
+// would destroy that dialog while its widgets are still at work, which then
+// reach into their released file list. It is released once the event that
+// answered it is over.
 void on_dialog_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   auto* open = static_cast<OpenDialog*>(data);
+  g_signal_handlers_disconnect_by_func(dialog, reinterpret_cast<gpointer>(on_dialog_response), data);
   nlohmann::json chosen = nullptr;
   if (response == GTK_RESPONSE_ACCEPT) {
     if (gchar* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
@@ -58,7 +69,7 @@ void on_dialog_response(GtkNativeDialog* dialog, gint response, gpointer data) {
     }
   }
   open->reply.resolve(chosen);
-  g_object_unref(open->chooser);
+  g_idle_add(release_chooser, open->chooser);
   delete open;
 }
 

@@ -96,7 +96,11 @@ gboolean on_draw_window(GtkWidget*, cairo_t* cr, gpointer) {
 
 // The view never leaves the application origin: links, dropped files and
 // scripts that would load another address change nothing, and no second
-// window opens.
+// window opens. Nor does it reload or load a document of its history, whatever
+// asks for it (the engine, a script): the page is a program's one view, and
+// a reload would throw its state away. (A step between history entries of
+// the same document, which the page could make with pushState, loads nothing
+// and never comes here.)
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     webkit_policy_decision_ignore(decision);
@@ -105,13 +109,21 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const WebKitNavigationType kind = webkit_navigation_action_get_navigation_type(action);
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   const std::string prefix = std::string(shell_origin) + "/";
-  if (uri == nullptr || !std::string_view(uri).starts_with(prefix)) {
+  if (kind == WEBKIT_NAVIGATION_TYPE_RELOAD || kind == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD || uri == nullptr ||
+      !std::string_view(uri).starts_with(prefix)) {
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
   return FALSE;
+}
+
+// The engine's own context menu (back, forward, reload and the rest of a
+// browser's) never shows; the page still gets its contextmenu event.
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {
+  return TRUE;
 }
 
 void on_destroy(GtkWidget*, gpointer data) {
@@ -197,6 +209,7 @@ Status<std::string> create_main_window(ShellApp& app) {
   g_signal_connect(view, "button-release-event", G_CALLBACK(on_button_release), &app);
   g_signal_connect(view, "motion-notify-event", G_CALLBACK(on_motion), &app);
   g_signal_connect(app.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect(app.view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), &app);
   g_signal_connect(window, "window-state-event", G_CALLBACK(on_window_state), &app);
 

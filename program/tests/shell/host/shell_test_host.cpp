@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -65,6 +66,14 @@ void answer_host_call(const CommandHandler& commands, const std::map<std::string
   commands(std::move(call));
 }
 
+// VSI_TEST_HOST_TIMEOUT_FACTOR (a whole number) stretches the timeout, for a
+// run under a slow tool such as valgrind.
+guint timeout_factor() {
+  const char* factor = std::getenv("VSI_TEST_HOST_TIMEOUT_FACTOR");
+  const long value = factor != nullptr ? std::strtol(factor, nullptr, 10) : 1;
+  return value > 1 ? static_cast<guint>(value) : 1;
+}
+
 gboolean on_timeout(gpointer) {
   print_line("timeout");
   ::_exit(124);
@@ -92,7 +101,7 @@ void run_shell_test_host(ShellTestHost host) {
     std::cerr << "test host: " << app.error() << '\n';
     std::exit(101);
   }
-  g_timeout_add_seconds(static_cast<guint>(host.timeout_seconds), on_timeout, nullptr);
+  g_timeout_add_seconds(static_cast<guint>(host.timeout_seconds) * timeout_factor(), on_timeout, nullptr);
   run_shell(std::move(app).value());
 }
 

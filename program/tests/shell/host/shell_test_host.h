@@ -23,7 +23,8 @@
 // Every page command reaches `commands` (the fake handler, which answers
 // through call.resolve / call.reject) and is logged first as
 // "dispatch <name> <arguments as JSON>". Without a finish() within
-// `timeout_seconds` the host prints "timeout" and exits with code 124.
+// `timeout_seconds` (times VSI_TEST_HOST_TIMEOUT_FACTOR, when that is set)
+// the host prints "timeout" and exits with code 124.
 #pragma once
 
 #include <map>

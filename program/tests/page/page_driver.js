@@ -200,6 +200,20 @@
     return { x: left, y: top, width: right - left, height: bottom - top };
   }
 
+  // Captures `rect` as `name` once the screen there has stopped changing
+  // (the same over three captures): the engine brings a settled state to
+  // the screen a while later.
+  async function captureSteady(name, rect) {
+    await host("capture", { name, rect });
+    let same = 0;
+    for (const end = Date.now() + 5000; same < 2; await host("capture", { name, rect })) {
+      if (Date.now() > end) return fail("the screen did not settle for " + name);
+      await sleep(150);
+      await host("capture", { name: name + "-again", rect });
+      same = (await host("changed", { a: name + "-again", b: name })) === 0 ? same + 1 : 0;
+    }
+  }
+
   // Waits until the screen in `rect` differs from the capture `from` in at
   // least 2 % of its pixels (a focus ring around or inside a control).
   async function captureChanged(name, rect, from, what) {
@@ -456,7 +470,7 @@
       const stops = ["btn-minimize", "btn-maximize", "btn-close", "exe-path", "btn-browse", "btn-install"];
       for (const [index, id] of stops.entries()) {
         const watched = ringArea("#" + id);
-        await host("capture", { name: `before-${index}`, rect: watched });
+        await captureOnceShown(`before-${index}`, watched);
         await host("keys", { keys: ["Tab"] });
         await waitFor(() => document.activeElement && document.activeElement.id === id, `Tab stop ${index + 1} on ${id}`)
           .catch((error) => fail(`${error.message}; the focus is on ${show(document.activeElement?.id)}`));
@@ -480,16 +494,19 @@
       document.activeElement?.blur();
       settle();
       const browseArea = ringArea("#btn-browse");
-      await sleep(300);
-      await host("capture", { name: "browse-unfocused", rect: browseArea });
+      await captureSteady("browse-unfocused", browseArea);
       await host("dialog", { action: "cancel" });
       await host("click", centre(box("#btn-browse")));
       await waitFor(async () => (await host("dialogs")).length === 2, "the file dialog after a click");
-      await host("pointer", away);
-      await sleep(500);
+      await waitFor(async () => {
+        await host("pointer", away);
+        await sleep(100);
+        return !$("#btn-browse").matches(":hover");
+      }, "the pointer away from the browse button");
+      await sleep(300);
       expectTrue(!$("#btn-browse").matches(":focus-visible"), "the clicked browse button is :focus-visible");
       settle();
-      await host("capture", { name: "browse-clicked", rect: browseArea });
+      await captureSteady("browse-clicked", browseArea);
       const share = await host("changed", { a: "browse-clicked", b: "browse-unfocused" });
       expectTrue(share < 0.01, `the browse button looks different after a click (${(share * 100).toFixed(1)} % changed)`);
 

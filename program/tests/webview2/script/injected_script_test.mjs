@@ -9,8 +9,8 @@
 // program really injects.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import { after, before, beforeEach, describe, test } from 'node:test';
-import { openChromium } from './headless_chromium.mjs';
+import { describe, test } from 'node:test';
+import { chromiumForTests } from './headless_chromium.mjs';
 import { callOf, answerTo } from './webview2_transport.mjs';
 
 const scriptFile = process.argv[2];
@@ -54,30 +54,13 @@ const FAKE_WEBVIEW = `(() => {
   };
 })();`;
 
-let chromium;
 let page;
-
-before(async () => {
-  chromium = await openChromium(async (context) => {
-    await context.route(`${ORIGIN}/**`, (route) =>
-      route.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: PAGE }));
-    await context.addInitScript(FAKE_WEBVIEW);
-    await context.addInitScript(injected);
-  });
-  page = chromium.page;
-});
-
-after(async () => {
-  await chromium?.close();
-});
-
-beforeEach(async () => {
-  const errors = [];
-  page.removeAllListeners('pageerror');
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(`${ORIGIN}/index.html`);
-  assert.deepEqual(errors, [], 'the injected script ran without an error');
-});
+chromiumForTests(async (context) => {
+  await context.route(`${ORIGIN}/**`, (route) =>
+    route.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: PAGE }));
+  await context.addInitScript(FAKE_WEBVIEW);
+  await context.addInitScript(injected);
+}, `${ORIGIN}/index.html`, async (loaded) => { page = loaded; });
 
 // The messages the page has posted so far, each read as the host reads it.
 async function posted() {

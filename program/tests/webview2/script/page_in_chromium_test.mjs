@@ -8,8 +8,8 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, beforeEach, test } from 'node:test';
-import { openChromium } from './headless_chromium.mjs';
+import { test } from 'node:test';
+import { chromiumForTests } from './headless_chromium.mjs';
 
 const [pageFolder, probeFile] = process.argv.slice(2);
 if (!pageFolder || !probeFile) {
@@ -40,40 +40,27 @@ const FAKE_SHELL = `(() => {
   };
 })();`;
 
-let chromium;
 let page;
-
-before(async () => {
-  chromium = await openChromium(async (context) => {
-    // The page's files from the source folder; nothing from anywhere else
-    // (the web fonts' service: the page shows its fallback font).
-    await context.route('**/*', (route) => {
-      const url = new URL(route.request().url());
-      if (url.origin !== ORIGIN) return route.abort();
-      const file = path.join(pageFolder, url.pathname === '/' ? 'index.html' : url.pathname);
-      if (!fs.existsSync(file)) return route.fulfill({ status: 404, body: '' });
-      const contentType = { '.html': 'text/html; charset=utf-8', '.jpg': 'image/jpeg', '.png': 'image/png' };
-      return route.fulfill({ status: 200, contentType: contentType[path.extname(file)], body: fs.readFileSync(file) });
-    });
-    await context.addInitScript(FAKE_SHELL);
-    await context.addInitScript(probe);
+chromiumForTests(async (context) => {
+  // The page's files from the source folder; nothing from anywhere else
+  // (the web fonts' service: the page shows its fallback font).
+  await context.route('**/*', (route) => {
+    const url = new URL(route.request().url());
+    if (url.origin !== ORIGIN) return route.abort();
+    const file = path.join(pageFolder, url.pathname === '/' ? 'index.html' : url.pathname);
+    if (!fs.existsSync(file)) return route.fulfill({ status: 404, body: '' });
+    const contentType = { '.html': 'text/html; charset=utf-8', '.jpg': 'image/jpeg', '.png': 'image/png' };
+    return route.fulfill({ status: 200, contentType: contentType[path.extname(file)], body: fs.readFileSync(file) });
   });
-  page = chromium.page;
-});
-
-after(async () => {
-  await chromium?.close();
-});
-
-beforeEach(async () => {
-  const errors = [];
-  page.removeAllListeners('pageerror');
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(`${ORIGIN}/index.html`);
+  await context.addInitScript(FAKE_SHELL);
+  await context.addInitScript(probe);
+}, `${ORIGIN}/index.html`, async (loaded) => {
+  page = loaded;
   await page.waitForFunction((text) => document.getElementById('status').textContent === text, FOUND);
+  // The pictures show through the cards' blur: compared pictures are taken once they are drawn.
+  await page.evaluate(() => Promise.all(Array.from(document.images).map((image) => image.decode())));
   await page.mouse.move(20, 520);
   await settle();
-  assert.deepEqual(errors, [], 'the page ran without an error');
 });
 
 // Runs every transition and animation to its end, then waits for a frame.
@@ -90,6 +77,26 @@ async function shotAround(id) {
   const x = Math.max(0, r.left - 6), y = Math.max(0, r.top - 6);
   const clip = { x, y, width: Math.min(800, r.right + 6) - x, height: Math.min(550, r.bottom + 6) - y };
   return page.screenshot({ clip });
+}
+
+// The share of the pixels of two pictures of the same size whose
+// brightness differs by more than a tenth of the range, as the WebKitGTK
+// page tests measure it; the page's own canvas decodes the pictures.
+function changedShare(a, b) {
+  return page.evaluate(async ([a, b]) => {
+    const pixels = async (png) => {
+      const picture = await createImageBitmap(await (await fetch('data:image/png;base64,' + png)).blob());
+      const canvas = new OffscreenCanvas(picture.width, picture.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(picture, 0, 0);
+      return context.getImageData(0, 0, picture.width, picture.height).data;
+    };
+    const [x, y] = [await pixels(a), await pixels(b)];
+    const light = (p, i) => 0.299 * p[i] + 0.587 * p[i + 1] + 0.114 * p[i + 2];
+    let changed = 0;
+    for (let i = 0; i < x.length; i += 4) if (Math.abs(light(x, i) - light(y, i)) > 24) ++changed;
+    return changed / (x.length / 4);
+  }, [a.toString('base64'), b.toString('base64')]);
 }
 
 const focused = () => page.evaluate(() => ({
@@ -124,7 +131,8 @@ test('each Tab stop shows the focus where the control is; Enter acts on the cont
     await page.keyboard.press('Tab');
     assert.deepEqual(await focused(), { id, visible: true }, `the Tab stop on ${id}`);
     await settle();
-    assert.ok(!before.equals(await shotAround(id)), `${id} looks the same focused from the keyboard`);
+    const share = await changedShare(before, await shotAround(id));
+    assert.ok(share >= 0.02, `${id} focused from the keyboard: ${(share * 100).toFixed(1)} % of the screen there changed`);
   }
   await page.keyboard.press('Shift+Tab');
   assert.deepEqual(await focused(), { id: 'btn-browse', visible: true }, 'shift+Tab back');
@@ -140,7 +148,8 @@ test('a click focuses without a ring: the clicked button looks as before', async
   await page.mouse.move(20, 520);
   await settle();
   assert.equal((await focused()).visible, false, 'the clicked browse button is :focus-visible');
-  assert.ok(before.equals(await shotAround('btn-browse')), 'the browse button looks different after a click');
+  const share = await changedShare(before, await shotAround('btn-browse'));
+  assert.ok(share < 0.01, `the browse button looks different after a click (${(share * 100).toFixed(1)} % changed)`);
 
   await page.click('#exe-path');
   assert.deepEqual(await focused(), { id: 'exe-path', visible: false }, 'the clicked path field');

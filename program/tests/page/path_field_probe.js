@@ -63,11 +63,14 @@
     };
   }
 
-  // The part of the field that shows its text: inside its border.
+  // The part of the field that holds its text: inside its border and padding.
   function shownArea(field) {
     const r = field.getBoundingClientRect();
-    const left = r.left + field.clientLeft, top = r.top + field.clientTop;
-    return { left, top, right: left + field.clientWidth, bottom: top + field.clientHeight };
+    const style = getComputedStyle(field);
+    const left = r.left + field.clientLeft + parseFloat(style.paddingLeft);
+    const top = r.top + field.clientTop + parseFloat(style.paddingTop);
+    return { left, top, right: r.left + field.clientLeft + field.clientWidth - parseFloat(style.paddingRight),
+             bottom: r.top + field.clientTop + field.clientHeight - parseFloat(style.paddingBottom) };
   }
 
   const show = (value) => JSON.stringify(value);
@@ -110,10 +113,9 @@
     }
     const fits = field.scrollWidth <= field.clientWidth;
     if (longerThanField && fits) faults.push("the path fits the field: what a long path loses is not tested");
-    const padding = parseFloat(getComputedStyle(field).paddingLeft);
-    if (fits && Math.abs(first.left - (area.left + padding)) > 1) {
+    if (fits && Math.abs(first.left - area.left) > 1) {
       faults.push(`a path that fits starts at ${first.left.toFixed(1)}, not at the field's left ` +
-                  `(${(area.left + padding).toFixed(1)})`);
+                  `(${area.left.toFixed(1)})`);
     }
     return faults;
   }

@@ -64,9 +64,8 @@
     }
   }
 
-  // The path field's text as the player reads it: without the marks of
-  // direction that only order it on screen.
-  const fieldPath = () => $("#exe-path").value.replace(/[\u200e\u2066\u2069]/g, "");
+  // The path field's text: the path it shows.
+  const fieldPath = () => $("#exe-path").textContent;
 
   // The whole state of the main view, as the page's script keeps it.
   function pageState() {
@@ -193,6 +192,40 @@
   const centre = (r) => ({ x: r.left + r.width / 2, y: r.top + r.height / 2 });
   const rectOf = (r) => ({ x: r.left, y: r.top, width: r.width, height: r.height });
 
+  // The box of `selector` with room for a focus ring around it, inside the window.
+  function ringArea(selector) {
+    const r = box(selector);
+    const left = Math.max(0, r.left - 6), top = Math.max(0, r.top - 6);
+    const right = Math.min(window.innerWidth, r.right + 6), bottom = Math.min(window.innerHeight, r.bottom + 6);
+    return { x: left, y: top, width: right - left, height: bottom - top };
+  }
+
+  // Captures `rect` as `name` once the screen there has stopped changing
+  // (the same over three captures): the engine brings a settled state to
+  // the screen a while later.
+  async function captureSteady(name, rect) {
+    await host("capture", { name, rect });
+    let same = 0;
+    for (const end = Date.now() + 5000; same < 2; await host("capture", { name, rect })) {
+      if (Date.now() > end) return fail("the screen did not settle for " + name);
+      await sleep(150);
+      await host("capture", { name: name + "-again", rect });
+      same = (await host("changed", { a: name + "-again", b: name })) === 0 ? same + 1 : 0;
+    }
+  }
+
+  // Waits until the screen in `rect` differs from the capture `from` in at
+  // least 2 % of its pixels (a focus ring around or inside a control).
+  async function captureChanged(name, rect, from, what) {
+    let share = 0;
+    for (const end = Date.now() + 5000; Date.now() < end; await sleep(100)) {
+      await host("capture", { name, rect });
+      share = await host("changed", { a: name, b: from });
+      if (share >= 0.02) return;
+    }
+    fail(`${what}: the screen there changed in ${(share * 100).toFixed(1)} % of its pixels`);
+  }
+
   // Where the box of `selector` will stand on the success view, measured
   // with that view shown for a moment (no frame is drawn meanwhile).
   function successViewBox(selector) {
@@ -213,53 +246,10 @@
                       successShown: style("#success-view").display !== "none" });
   }, true);
 
-  // The path field's text laid out as the field lays it out (same font,
-  // direction and isolation), so that the place of each character can be
-  // measured: a box for each of `parts`, found in that order in the text.
-  function fieldTextBoxes(parts) {
-    const field = $("#exe-path");
-    const fieldStyle = getComputedStyle(field);
-    const mirror = document.createElement("div");
-    mirror.textContent = field.value;
-    for (const property of ["font", "letterSpacing", "direction", "unicodeBidi", "textAlign"]) {
-      mirror.style[property] = fieldStyle[property];
-    }
-    mirror.style.whiteSpace = "pre";
-    mirror.style.position = "absolute";
-    mirror.style.visibility = "hidden";
-    mirror.style.width = "max-content";
-    document.body.appendChild(mirror);
-    const text = mirror.firstChild;
-    const boxes = [];
-    let from = 0;
-    for (const part of parts) {
-      const at = field.value.indexOf(part, from);
-      if (at < 0) {
-        boxes.push(null);
-        continue;
-      }
-      const range = document.createRange();
-      range.setStart(text, at);
-      range.setEnd(text, at + part.length);
-      const r = range.getBoundingClientRect();
-      boxes.push({ left: r.left - mirror.getBoundingClientRect().left, right: r.right - mirror.getBoundingClientRect().left });
-      from = at + part.length;
-    }
-    const width = mirror.getBoundingClientRect().width;
-    mirror.remove();
-    return { boxes, width };
-  }
-
-  // The stretch of the field's text that the field shows, in the mirror's
-  // coordinates: a right-to-left box shows the end of a text too long for
-  // it, a left-to-right one its start, each moved by the field's scrolling.
-  function shownStretch(textWidth) {
-    const field = $("#exe-path");
-    const fieldStyle = getComputedStyle(field);
-    const inner = field.clientWidth - parseFloat(fieldStyle.paddingLeft) - parseFloat(fieldStyle.paddingRight);
-    if (textWidth <= inner) return { from: 0, to: textWidth, overflows: false };
-    const from = fieldStyle.direction === "rtl" ? textWidth - inner + field.scrollLeft : field.scrollLeft;
-    return { from, to: from + inner, overflows: true };
+  // The faults in how the path field shows the path it holds (path_field_probe.js).
+  function expectPathShown(entry, what) {
+    settle();
+    for (const fault of window.__pathFieldProbe.check(entry)) fail(`${what}: ${fault}`);
   }
 
   function expectClearOfFooter(selector, what) {
@@ -311,7 +301,8 @@
       for (const link of document.querySelectorAll(".credits a")) {
         expectTrue(!link.hasAttribute("href"), "a credits link carries an address");
       }
-      expectEqual($("#exe-path").readOnly, true, "the path field is read-only");
+      expectTrue($("#exe-path").getAttribute("aria-readonly") === "true" && !$("#exe-path").isContentEditable,
+                 "the path field takes typing");
       expectEqual($("#exe-path").spellcheck, false, "the path field's spell checking");
       await answerFirstCheck(true, true);
     },
@@ -434,12 +425,13 @@
     async path_field_arabic() {
       await startFound();
       const cases = [
-        { folders: ["ألعاب", "فورنلكا"], name: "لعبة.exe" },
+        { folders: ["ألعاب", "فورنلكا"], name: "لعبة.exe", longerThanField: false },
         { folders: ["ألعاب ستيم", "مكتبة الألعاب", "فورنلكا ستيكواد", "Vornelka Stiquade_windows", "نسخة ٢"],
-          name: "Vornelka Stiquade.exe" },
+          name: "Vornelka Stiquade.exe", longerThanField: true },
       ];
-      for (const { folders, name } of cases) {
-        const path = await host("gameFile", { folders, name });
+      let path;
+      for (const { folders, name, longerThanField } of cases) {
+        path = await host("gameFile", { folders, name });
         const what = show(folders.concat([name]).join("/"));
         await browse("choose", path);
         const call = await nextCall("check_exe_exists");
@@ -447,26 +439,82 @@
         await resolveCall(call, true);
         await statusShows(TEXT.found);
         expectEqual(fieldPath(), path, what + ": the field's text");
-
-        const parts = path.split("/").filter((part) => part !== "");
-        const { boxes, width } = fieldTextBoxes(parts);
-        expectTrue(boxes.every((b) => b !== null), what + ": a folder is missing from the field");
-        if (!boxes.every((b) => b !== null)) continue;
-        for (let i = 1; i < parts.length; ++i) {
-          expectTrue(boxes[i - 1].right <= boxes[i].left + 0.5,
-                     `${what}: ${show(parts[i - 1])} does not stand left of ${show(parts[i])}`);
-        }
-        const shown = shownStretch(width);
-        const file = boxes[boxes.length - 1];
-        expectTrue(file.left >= shown.from - 0.5 && file.right <= shown.to + 0.5,
-                   `${what}: the file name (${file.left}-${file.right}) is not within the shown ${shown.from}-${shown.to}`);
-        if (!shown.overflows) {
-          expectNear(boxes[0].left, 0, what + ": a short path's left edge");
-        }
+        expectPathShown({ path, longerThanField }, what);
       }
-      expectTrue(shownStretch(fieldTextBoxes([]).width).overflows, "the long path fits the field: no test of its end");
-      await installSucceeds(await host("gameFile", { folders: cases[1].folders, name: cases[1].name }),
-                            "install_mod gets the path without marks");
+      await installSucceeds(path, "install_mod gets the chosen path");
+    },
+
+    // Every path of the probe's table, Windows paths among them, shown as
+    // the page shows a checked path.
+    async path_order() {
+      await startFound();
+      for (const entry of window.__pathFieldProbe.PATHS) {
+        checkPath(entry.path);
+        const call = await nextCall("check_exe_exists");
+        expectEqual(call.args, { path: entry.path }, entry.what + ": the check's path");
+        await resolveCall(call, true);
+        await statusShows(TEXT.found);
+        expectPathShown(entry, entry.what);
+      }
+      await installSucceeds(fieldPath(), "install_mod gets the field's path");
+    },
+
+    // Tab goes through the title bar's buttons and the page's controls, and
+    // at each stop the screen shows a change where the focused control is;
+    // Enter acts on the control that shows it. A click shows no ring.
+    async keyboard_focus() {
+      await startFound();
+      settle();
+      const away = { x: 20, y: 520 };
+      await host("pointer", away);
+      const stops = ["btn-minimize", "btn-maximize", "btn-close", "exe-path", "btn-browse", "btn-install"];
+      for (const [index, id] of stops.entries()) {
+        const watched = ringArea("#" + id);
+        await captureOnceShown(`before-${index}`, watched);
+        await host("keys", { keys: ["Tab"] });
+        await waitFor(() => document.activeElement && document.activeElement.id === id, `Tab stop ${index + 1} on ${id}`)
+          .catch((error) => fail(`${error.message}; the focus is on ${show(document.activeElement?.id)}`));
+        if (document.activeElement?.id !== id) return;
+        expectTrue($("#" + id).matches(":focus-visible"), `${id} focused from the keyboard is not :focus-visible`);
+        settle();
+        await captureChanged(`focused-${index}`, watched, `before-${index}`, `${id} focused from the keyboard`);
+      }
+
+      // Back to the browse button; Enter opens the dialog it stands for.
+      await host("keys", { keys: ["shift+Tab"] });
+      await waitFor(() => document.activeElement?.id === "btn-browse", "shift+Tab back on the browse button");
+      await host("dialog", { action: "cancel" });
+      await host("keys", { keys: ["Return"] });
+      await waitFor(async () => (await host("dialogs")).length === 1, "the file dialog after Enter");
+      await sleep(300);
+      expectEqual((await callsNamed("check_exe_exists")).length, 1, "checks after a cancelled dialog");
+
+      // A real click on the browse button: the dialog opens and is
+      // cancelled, and the button looks as it did before.
+      document.activeElement?.blur();
+      settle();
+      const browseArea = ringArea("#btn-browse");
+      await captureSteady("browse-unfocused", browseArea);
+      await host("dialog", { action: "cancel" });
+      await host("click", centre(box("#btn-browse")));
+      await waitFor(async () => (await host("dialogs")).length === 2, "the file dialog after a click");
+      await waitFor(async () => {
+        await host("pointer", away);
+        await sleep(100);
+        return !$("#btn-browse").matches(":hover");
+      }, "the pointer away from the browse button");
+      await sleep(300);
+      expectTrue(!$("#btn-browse").matches(":focus-visible"), "the clicked browse button is :focus-visible");
+      settle();
+      await captureSteady("browse-clicked", browseArea);
+      const share = await host("changed", { a: "browse-clicked", b: "browse-unfocused" });
+      expectTrue(share < 0.01, `the browse button looks different after a click (${(share * 100).toFixed(1)} % changed)`);
+
+      // A click on the path field focuses it (its border shows it) without the ring.
+      await host("click", centre(box("#exe-path")));
+      await waitFor(() => document.activeElement?.id === "exe-path", "the focus on the clicked path field");
+      expectTrue(!$("#exe-path").matches(":focus-visible"), "the clicked path field is :focus-visible");
+      expectEqual(style("#exe-path").outlineStyle, "none", "the clicked path field's outline");
     },
 
     async layout() {

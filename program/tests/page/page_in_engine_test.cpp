@@ -19,7 +19,7 @@ vsi::HostProcessRun run_host(const std::string& scenario, const fs::path& home) 
   // A home of its own for the web engine's data folder; the GTK file dialog
   // of its own (no desktop portal).
   vsi::HostProcessOptions options;
-  options.argv = {VSI_PAGE_TEST_HOST, scenario, VSI_PAGE_DRIVER, home.string()};
+  options.argv = {VSI_PAGE_TEST_HOST, scenario, home.string(), VSI_PATH_FIELD_PROBE, VSI_PAGE_DRIVER};
   options.environment = {{"HOME", home.string()},
                          {"XDG_DATA_HOME", (home / "data").string()},
                          {"XDG_CACHE_HOME", (home / "cache").string()},
@@ -66,8 +66,9 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, PageInEngine,
                              "install_held_double_click", "install_held_double_click_failed",
                              // the file dialog and the window
                              "dialog_cancelled", "maximize_follows_window", "exit_closes_window",
-                             // layout at 800 × 550; the path field with Arabic folder names
-                             "layout", "layout_disabled_button", "path_field_arabic"),
+                             // layout at 800 × 550; the path field's order and file name; keyboard focus
+                             "layout", "layout_disabled_button", "path_field_arabic", "path_order",
+                             "keyboard_focus"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

@@ -3,8 +3,9 @@
 // and a command handler that keeps the page's calls unanswered until the
 // driver script (page_driver.js) answers them through the host's commands.
 //
-//   vsi_page_test_host <scenario> <driver.js> <folder for a game file>
+//   vsi_page_test_host <scenario> <folder for a game file> <script.js>...
 //
+// The scripts (the driver last) run in the order given.
 // The driver reports each failure as a line "FAILED: ..." and then
 // finishes; the host ends as the shell test host does ("finished" and 0, or
 // "timeout" and 124).
@@ -18,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/shell_test_host.h"
 #include "host_window.h"
@@ -76,14 +78,19 @@ Status<std::string> capture(Host& host, const std::string& name, const nlohmann:
   return Ok{};
 }
 
-Status<std::string> click(const nlohmann::json& point) {
+// A click, or with `press` false a move of the pointer, at the page's point
+// {x, y} in CSS pixels.
+Status<std::string> pointer_at(const nlohmann::json& point, bool press) {
   const auto window = main_window_pixels();
-  if (!window) return fail(std::string("no window to click"));
+  if (!window) return fail(std::string("no window to point at"));
   const int x = static_cast<int>(point.value("x", 0.0) * window->scale);
   const int y = static_cast<int>(point.value("y", 0.0) * window->scale);
-  if (!click_window_at(window->xid, x, y)) return fail("no click could be made at " + point.dump());
+  const bool done = press ? click_window_at(window->xid, x, y) : move_pointer_to(window->xid, x, y);
+  if (!done) return fail("the pointer could not be used at " + point.dump());
   return Ok{};
 }
+
+Status<std::string> click(const nlohmann::json& point) { return pointer_at(point, true); }
 
 // {name, ok, value, holdMs, capture: {name, rect}, clicks: [{x, y}]}: when
 // the page calls `name`, capture what the window shows, click the points,
@@ -113,6 +120,17 @@ std::string make_game_file(const std::string& folder, const nlohmann::json& fold
   path /= name;
   std::ofstream(path, std::ios::binary) << "MZ";
   return path.string();
+}
+
+// Answers `call` with what `measure` finds for its captures named a and b.
+void compare_captures(Host& host, CommandCall call,
+                      std::optional<double> (*measure)(const ScreenCapture&, const ScreenCapture&),
+                      const char* unmeasurable) {
+  const auto a = host.captures.find(call.arguments.value("a", ""));
+  const auto b = host.captures.find(call.arguments.value("b", ""));
+  if (a == host.captures.end() || b == host.captures.end()) return call.reject("no such capture");
+  const auto found = measure(a->second, b->second);
+  found ? call.resolve(*found) : call.reject(unmeasurable);
 }
 
 // What the driver does from outside the page, by name.
@@ -146,16 +164,28 @@ std::map<std::string, CommandHandler> host_commands(Host& host) {
        }},
       {"likeness",
        [&host](CommandCall call) {
-         const auto a = host.captures.find(call.arguments.value("a", ""));
-         const auto b = host.captures.find(call.arguments.value("b", ""));
-         if (a == host.captures.end() || b == host.captures.end()) return call.reject("no such capture");
-         const auto found = likeness(a->second, b->second);
-         found ? call.resolve(*found) : call.reject("the captures differ in size, or one is flat");
+         compare_captures(host, std::move(call), likeness, "the captures differ in size, or one is flat");
+       }},
+      {"changed",
+       [&host](CommandCall call) {
+         compare_captures(host, std::move(call), changed_share, "the captures differ in size");
        }},
       {"click",
        [](CommandCall call) {
-         auto done = click(call.arguments);
+         auto done = pointer_at(call.arguments, true);
          done ? call.resolve(true) : call.reject(done.error());
+       }},
+      {"pointer",
+       [](CommandCall call) {
+         auto done = pointer_at(call.arguments, false);
+         done ? call.resolve(true) : call.reject(done.error());
+       }},
+      {"keys",
+       [](CommandCall call) {
+         const auto window = main_window_pixels();
+         if (!window) return call.reject("no window for the keys");
+         const auto keys = call.arguments.value("keys", std::vector<std::string>{});
+         press_keys_in(window->xid, keys) ? call.resolve(true) : call.reject("the keys could not be pressed");
        }},
       {"dialog",
        [&host](CommandCall call) {
@@ -190,19 +220,22 @@ std::string read_text(const char* path) {
 int main(int argc, char** argv) {
   using namespace vsi;
   using namespace vsi::page_test;
-  if (argc != 4) {
-    std::cerr << "usage: vsi_page_test_host <scenario> <driver.js> <folder>\n";
+  if (argc < 4) {
+    std::cerr << "usage: vsi_page_test_host <scenario> <folder> <script.js>...\n";
     return 64;
   }
-  std::string driver = read_text(argv[2]);
-  if (driver.empty()) {
-    std::cerr << "the driver script " << argv[2] << " is empty or missing\n";
-    return 64;
+  std::vector<std::string> scripts = {"window.__pageScenario = " + nlohmann::json(std::string(argv[1])).dump() + ";"};
+  for (int i = 3; i < argc; ++i) {
+    scripts.push_back(read_text(argv[i]));
+    if (scripts.back().empty()) {
+      std::cerr << "the script " << argv[i] << " is empty or missing\n";
+      return 64;
+    }
   }
 
   static Host host;
   host.scenario = argv[1];
-  host.folder = argv[3];
+  host.folder = argv[2];
   host.game_file = make_game_file(host.folder, nlohmann::json::array(), "Vornelka Stiquade.exe");
 
   ShellTestHost test_host;
@@ -210,8 +243,7 @@ int main(int argc, char** argv) {
   test_host.window_icon = WindowIcon{window_icon_rgba(), window_icon_width, window_icon_height};
   test_host.commands = [](CommandCall call) { record_call(host.page_calls, std::move(call)); };
   test_host.host_commands = host_commands(host);
-  test_host.scripts = {"window.__pageScenario = " + nlohmann::json(std::string(argv[1])).dump() + ";",
-                       std::move(driver)};
+  test_host.scripts = std::move(scripts);
   test_host.timeout_seconds = 60;
   run_shell_test_host(std::move(test_host));
 }

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
@@ -94,6 +97,16 @@ std::optional<double> likeness(const ScreenCapture& a, const ScreenCapture& b) {
 
 double contrast(const ScreenCapture& capture) { return spread(brightness(capture)).deviation; }
 
+std::optional<double> changed_share(const ScreenCapture& a, const ScreenCapture& b) {
+  if (a.width != b.width || a.height != b.height || a.rgb.empty()) return std::nullopt;
+  const std::vector<double> x = brightness(a), y = brightness(b);
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (std::abs(x[i] - y[i]) > 24) ++changed;
+  }
+  return static_cast<double>(changed) / static_cast<double>(x.size());
+}
+
 bool save_capture(const ScreenCapture& capture, const std::string& path) {
   GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(capture.rgb.data(), GDK_COLORSPACE_RGB, FALSE, 8, capture.width,
                                                capture.height, capture.width * 3, nullptr, nullptr);
@@ -103,14 +116,34 @@ bool save_capture(const ScreenCapture& capture, const std::string& path) {
   return saved;
 }
 
-bool click_window_at(unsigned long window, int x, int y) {
-  const std::string id = std::to_string(window), at_x = std::to_string(x), at_y = std::to_string(y);
-  const char* argv[] = {"xdotool", "mousemove", "--window", id.c_str(), at_x.c_str(), at_y.c_str(),
-                        "click", "1", nullptr};
+namespace {
+
+bool run_xdotool(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "xdotool");
+  std::vector<gchar*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
   gint status = -1;
-  const bool ran = g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
-                                nullptr, nullptr, &status, nullptr);
+  const bool ran = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr,
+                                &status, nullptr);
   return ran && g_spawn_check_wait_status(status, nullptr);
+}
+
+}  // namespace
+
+bool click_window_at(unsigned long window, int x, int y) {
+  return run_xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y), "click",
+                      "1"});
+}
+
+bool move_pointer_to(unsigned long window, int x, int y) {
+  return run_xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y)});
+}
+
+bool press_keys_in(unsigned long window, const std::vector<std::string>& keys) {
+  std::vector<std::string> arguments = {"windowfocus", "--sync", std::to_string(window), "key", "--delay", "50"};
+  arguments.insert(arguments.end(), keys.begin(), keys.end());
+  return run_xdotool(std::move(arguments));
 }
 
 }  // namespace vsi::page_test

@@ -36,6 +36,11 @@ std::optional<ScreenCapture> capture_window(unsigned long window, const ScreenRe
 // different sizes or of one flat colour.
 std::optional<double> likeness(const ScreenCapture& a, const ScreenCapture& b);
 
+// The share of the pixels (0 to 1) whose brightness differs between two
+// captures of the same size by more than a tenth of the range, as an eye
+// would see it change. Nothing for captures of different sizes.
+std::optional<double> changed_share(const ScreenCapture& a, const ScreenCapture& b);
+
 // The spread of a capture's brightness (0 for one flat colour).
 double contrast(const ScreenCapture& capture);
 
@@ -45,5 +50,12 @@ bool save_capture(const ScreenCapture& capture, const std::string& path);
 // Moves the pointer to (x, y) of the X window `window` and clicks the left
 // button there; false when the click could not be made.
 bool click_window_at(unsigned long window, int x, int y);
+
+// Moves the pointer to (x, y) of the X window `window`, pressing nothing.
+bool move_pointer_to(unsigned long window, int x, int y);
+
+// Gives the X window `window` the input focus and presses `keys` there, as
+// real input (xdotool's key names: "Tab", "shift+Tab", "Return").
+bool press_keys_in(unsigned long window, const std::vector<std::string>& keys);
 
 }  // namespace vsi::page_test

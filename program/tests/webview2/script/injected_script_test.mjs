@@ -9,10 +9,8 @@
 // program really injects.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import { after, before, beforeEach, describe, test } from 'node:test';
-import { chromium } from 'playwright-core';
+import { describe, test } from 'node:test';
+import { chromiumForTests } from './headless_chromium.mjs';
 import { callOf, answerTo } from './webview2_transport.mjs';
 
 const scriptFile = process.argv[2];
@@ -56,40 +54,13 @@ const FAKE_WEBVIEW = `(() => {
   };
 })();`;
 
-const flags = ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-               '--disable-component-update', '--disable-sync'];
-
-let context;
 let page;
-let profile;
-
-before(async () => {
-  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vsi-script-profile-'));
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath: '/usr/bin/chromium',
-    args: flags,
-    headless: true,
-    viewport: { width: 800, height: 550 },
-  });
+chromiumForTests(async (context) => {
   await context.route(`${ORIGIN}/**`, (route) =>
     route.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: PAGE }));
   await context.addInitScript(FAKE_WEBVIEW);
   await context.addInitScript(injected);
-  page = context.pages()[0] || await context.newPage();
-});
-
-after(async () => {
-  await context?.close();
-  if (profile) fs.rmSync(profile, { recursive: true, force: true });
-});
-
-beforeEach(async () => {
-  const errors = [];
-  page.removeAllListeners('pageerror');
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(`${ORIGIN}/index.html`);
-  assert.deepEqual(errors, [], 'the injected script ran without an error');
-});
+}, `${ORIGIN}/index.html`, async (loaded) => { page = loaded; });
 
 // The messages the page has posted so far, each read as the host reads it.
 async function posted() {
